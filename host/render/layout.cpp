@@ -74,6 +74,9 @@ PanelLayout parse_layout(std::string_view text, const std::string& source) {
       if (w.size() != 3 && w.size() != 4) r.fail("'canvas' takes WIDTH HEIGHT [#RRGGBB]");
       layout.width = r.integer(w[1], "canvas width", 1, kLargestCanvas);
       layout.height = r.integer(w[2], "canvas height", 1, kLargestCanvas);
+      if (int64_t{layout.width} * layout.height > kMaxCanvasPixels)
+        r.fail("canvas " + w[1] + " x " + w[2] + " has more than the " + std::to_string(kMaxCanvasPixels) +
+               " pixels a panel may have");
       if (w.size() == 4) layout.colour = r.colour(w[3]);
       have_canvas = true;
     } else if (w[0] == "gauge") {
@@ -101,10 +104,18 @@ PanelLayout parse_layout(std::string_view text, const std::string& source) {
 
 PanelLayout read_layout(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw RenderError("cannot read the layout " + file.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_layout(text.str(), file.string());
+  std::error_code ignored;
+  if (!in || std::filesystem::is_directory(file, ignored))
+    throw RenderError("cannot read the layout " + file.string() + (in ? ": it is a directory" : ""));
+  // One byte past the cap tells a file at the cap from a longer one.
+  std::string text(kMaxLayoutBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) throw RenderError("cannot read the layout " + file.string());
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxLayoutBytes)
+    throw RenderError("the layout " + file.string() + " is larger than the " + std::to_string(kMaxLayoutBytes) +
+                      " bytes a layout may have");
+  return parse_layout(text, file.string());
 }
 
 Image paint_panel(const PanelLayout& layout, const std::function<GaugePainter&(const LayoutGauge&)>& painter_for,

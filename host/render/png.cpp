@@ -1,14 +1,11 @@
 #include "vortane/host/render/png.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include "output_file.h"
 
 namespace vortane::host::render {
 
@@ -39,30 +36,7 @@ void write_png(const Image& image, const std::filesystem::path& file) {
     throw RenderError("cannot encode " + file.string() + " as PNG: " + png.message);
   bytes.resize(size);
 
-  const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  std::string temp = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) throw RenderError("cannot write " + file.string() + ": " + std::strerror(errno));
-  const char* p = reinterpret_cast<const char*>(bytes.data());
-  size_t left = bytes.size();
-  int error = 0;
-  while (left > 0 && error == 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error = n < 0 ? errno : EIO;
-    else {
-      p += n;
-      left -= static_cast<size_t>(n);
-    }
-  }
-  // mkstemp makes the file private; a picture is for everyone to read.
-  if (error == 0 && fchmod(fd, 0644) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(temp.c_str(), file.c_str()) != 0) error = errno;
-  if (error != 0) {
-    std::remove(temp.c_str());
-    throw RenderError("cannot write " + file.string() + ": " + std::strerror(error));
-  }
+  write_output_file(file, bytes);
 }
 
 }  // namespace vortane::host::render

@@ -1,6 +1,7 @@
 // Reading a module's bitmaps: DIB decoding, the resource pack, the ELF
 // section that carries it, and the tool that writes packs.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <cstdlib>
@@ -230,6 +231,41 @@ TEST(ElfSection, CutOrCorruptFilesGiveErrorsNotCrashes) {
   EXPECT_THROW(read_elf_section(big_offset, ".vortane_resources"), BitmapError);
 }
 
+void poke(Bytes& out, size_t at, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// With more sections than the header's fields hold, the count and the index
+// of the names live in section 0; that header is read inside the file too.
+TEST(ElfSection, ExtendedNumberingIsReadFromSectionZeroInsideTheFile) {
+  const Bytes payload = {9, 8, 7};
+  for (const bool wide : {false, true}) {
+    const size_t table_field = wide ? 0x28 : 0x20, count_field = wide ? 0x3c : 0x30, names_field = wide ? 0x3e : 0x32;
+    const size_t link_field = wide ? 0x28 : 0x18, size_field = wide ? 0x20 : 0x14;
+    const Bytes file = elf(wide, ".vortane_resources", payload);
+    const size_t table = file[table_field] | file[table_field + 1] << 8;
+
+    Bytes extended = file;
+    poke(extended, count_field, 0, 2);
+    poke(extended, names_field, 0xffff, 2);
+    poke(extended, table + size_field, 3, wide ? 8 : 4);  // the count
+    poke(extended, table + link_field, 1, 4);              // the index of the names
+    EXPECT_EQ(read_elf_section(extended, ".vortane_resources"), payload) << wide;
+
+    // The table starts 16 bytes before the end: section 0 is cut off.
+    Bytes cut = file;
+    poke(cut, table_field, cut.size() - 16, wide ? 8 : 4);
+    poke(cut, count_field, 1, 2);
+    poke(cut, names_field, 0xffff, 2);
+    try {
+      read_elf_section(cut, ".vortane_resources");
+      ADD_FAILURE() << "a cut section 0 was read (" << wide << ")";
+    } catch (const BitmapError& e) {
+      EXPECT_STREQ(e.what(), "ELF section header 0 lies outside the file") << wide;
+    }
+  }
+}
+
 TEST(ModuleBitmaps, AreReadOutOfTheModuleFileItself) {
   const auto bitmaps = open_module_bitmaps(vortane::testing::fixture_module_dir() / "well_formed.so");
   ASSERT_NE(bitmaps, nullptr);
@@ -314,6 +350,64 @@ TEST(Respack, RefusesBadInputAndLeavesTheOldPackAlone) {
   size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(scratch.path)) ++files;
   EXPECT_EQ(files, 6u);  // no temporary file left behind
+}
+
+// --- module files, read in pieces -------------------------------------------
+
+// A module file with `payload` as its resource section, then `padding` zero
+// bytes (a hole: no disk is used) after its section headers. A `claimed_size`
+// other than 0 replaces the section's size in its header.
+fs::path module_file(const ScratchDir& scratch, const Bytes& payload, uintmax_t padding, uint64_t claimed_size = 0) {
+  const fs::path file = scratch.path / "module.so";
+  Bytes bytes = elf(true, ".vortane_resources", payload);
+  if (claimed_size != 0) {
+    const size_t table = bytes[0x28] | bytes[0x29] << 8;
+    poke(bytes, table + 2 * 64 + 0x20, claimed_size, 8);  // the third header's size
+  }
+  write_file(file, bytes);
+  fs::resize_file(file, bytes.size() + padding);
+  return file;
+}
+
+long peak_kib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(ModuleBitmaps, OnlyTheHeadersAndTheResourceSectionAreRead) {
+  ScratchDir scratch;
+  const Bytes resources = pack({{0x100, 32, 3}}, {1, 2, 3});
+  const fs::path file = module_file(scratch, resources, uintmax_t{48} << 20);
+  const long before = peak_kib();
+  const auto bitmaps = open_module_bitmaps(file);
+  ASSERT_NE(bitmaps, nullptr);
+  EXPECT_EQ(bitmaps->ids(), (std::vector<uint32_t>{0x100}));
+  EXPECT_LT(peak_kib() - before, 16 * 1024) << "the 48 MiB after the section headers were read";
+}
+
+TEST(ModuleBitmaps, AFileOrSectionOverItsCapIsRefused) {
+  ScratchDir scratch;
+  struct Case {
+    const char* name;
+    uint64_t section_size;  // as its header says; 0 for the real size
+    uintmax_t padding;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"section over 32 MiB", (uint64_t{32} << 20) + 1, uintmax_t{40} << 20,
+       "ELF section .vortane_resources is 33554433 bytes, more than the 33554432 it may have"},
+      {"file over 64 MiB", 0, uintmax_t{64} << 20, "a module file may have at most 67108864 (64 MiB)"},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = module_file(scratch, Bytes(16, 1), c.padding, c.section_size);
+    try {
+      open_module_bitmaps(file);
+      ADD_FAILURE() << c.name << ": read";
+    } catch (const BitmapError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
 }
 
 }  // namespace

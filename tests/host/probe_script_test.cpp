@@ -68,6 +68,17 @@ TEST(ProbeScript, AcceptsHexSignsSpacingAndTrailingComments) {
   EXPECT_EQ(run.lines[0]["named"]["shared"], -1);
 }
 
+// Lines are read one at a time and none longer than 8192 bytes is held: an
+// endless line (panel probe /dev/zero) used to grow the probe without bound.
+TEST(ProbeScript, ALineLongerThanTheCapStopsTheRun) {
+  const std::string at_cap = "# " + std::string(8190, 'x'), over_cap = at_cap + "x";
+  const auto run =
+      run_probe("load mechanics\n" + at_cap + "\n" + over_cap + "\ndump mechanics\n", fixture_module_dir());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.errors, "line 3: longer than the 8192 bytes a script line may have\n");
+  EXPECT_TRUE(run.lines.empty());
+}
+
 TEST(ProbeScript, CommandLineUsage) {
   struct Case {
     const char* arguments;
@@ -83,6 +94,7 @@ TEST(ProbeScript, CommandLineUsage) {
       {"probe --modules", 2, "panel probe: --modules needs a directory"},
       {"probe --frobnicate -", 2, "panel probe: unknown option '--frobnicate'"},
       {"probe /nonexistent/script", 2, "panel probe: cannot read script '/nonexistent/script'"},
+      {"probe .", 2, "panel probe: cannot read script '.': Is a directory"},
   };
   for (const Case& c : cases) {
     const std::string command = std::string(VORTANE_PANEL_FOR_TESTS) + " " + c.arguments + " </dev/null 2>&1";

@@ -1,15 +1,41 @@
 // Malformed modules are refused with a message that names the module and the
 // fault, and the host goes on living (exit status 2, no crash).
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "probe_harness.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using vortane::testing::fixture_module_dir;
+using vortane::testing::gauge_module_dir;
 using vortane::testing::run_probe;
+
+// A directory of module files that a test makes.
+struct ModuleDir {
+  fs::path path;
+  ModuleDir() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    path = fs::temp_directory_path() / (std::string("refusal-") + test->name() + "-" + std::to_string(::getpid()));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~ModuleDir() { fs::remove_all(path); }
+};
+
+std::vector<char> read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST(HostRefusal, EachMalformedModuleIsRefusedWithItsFault) {
   struct Case {
@@ -51,6 +77,61 @@ TEST(HostRefusal, AModuleIsLoadedOnlyOnce) {
   const auto run = run_probe("load well_formed\nload well_formed\n", fixture_module_dir());
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.errors, "line 2: module well_formed: is already loaded\n");
+}
+
+// The dynamic loader maps a module without checking it against the file's
+// length; a cut file used to kill the host with SIGBUS. Cuts in the header,
+// the program headers, each loadable segment and the section headers.
+TEST(HostRefusal, ACutModuleFileIsRefusedBeforeTheLoaderMapsIt) {
+  const std::vector<char> whole = read_file(gauge_module_dir() / "compass.so");
+  ASSERT_GT(whole.size(), sizeof(Elf64_Ehdr));
+  Elf64_Ehdr header;
+  std::copy_n(whole.data(), sizeof header, reinterpret_cast<char*>(&header));
+  struct Cut {
+    size_t length;
+    std::string fault;
+  };
+  std::vector<Cut> cuts = {
+      {0x30, "cannot be loaded: ELF header is cut short"},
+      {header.e_phoff + 2 * sizeof(Elf64_Phdr) + 8, "cannot be loaded: ELF program header table lies outside the file"},
+      {whole.size() - 1, "bitmaps: ELF section header table lies outside the file"},
+  };
+  for (size_t i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment;
+    std::copy_n(whole.data() + header.e_phoff + i * sizeof segment, sizeof segment, reinterpret_cast<char*>(&segment));
+    if (segment.p_type != PT_LOAD || segment.p_filesz < 2) continue;
+    const std::string fault = "cannot be loaded: loadable segment " + std::to_string(i) + " ";
+    cuts.push_back({segment.p_offset + segment.p_filesz - 1, fault});
+    cuts.push_back({segment.p_offset + segment.p_filesz / 2, fault});
+  }
+  ASSERT_GT(cuts.size(), 6u) << "compass.so has its loadable segments";
+
+  ModuleDir dir;
+  for (const Cut& cut : cuts) {
+    std::ofstream(dir.path / "cut.so", std::ios::binary | std::ios::trunc)
+        .write(whole.data(), static_cast<std::streamsize>(cut.length));
+    const auto run = run_probe("load cut\n", dir.path);
+    EXPECT_EQ(run.status, 2) << "cut at " << cut.length;
+    EXPECT_EQ(run.errors.rfind("line 1: module cut: " + cut.fault, 0), 0u) << "cut at " << cut.length << ": "
+                                                                           << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+  }
+}
+
+TEST(HostRefusal, AModuleFileOverTheSizeCapIsRefused) {
+  ModuleDir dir;
+  constexpr uintmax_t kCap = uintmax_t{64} << 20;
+  // Zeros after the section headers: the module stays loadable, the file grows.
+  for (const char* name : {"at_cap", "over_cap"})
+    fs::copy_file(fixture_module_dir() / "well_formed.so", dir.path / (std::string(name) + ".so"));
+  fs::resize_file(dir.path / "at_cap.so", kCap);
+  fs::resize_file(dir.path / "over_cap.so", kCap + 1);
+  const auto run = run_probe("load at_cap\ndump at_cap\nload over_cap\n", dir.path);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.lines.size(), 1u) << "the module at the cap loads";
+  EXPECT_EQ(run.errors,
+            "line 3: module over_cap: cannot be loaded: the file is 67108865 bytes; a module file may have at most "
+            "67108864 (64 MiB)\n");
 }
 
 }  // namespace

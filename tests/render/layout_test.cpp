@@ -33,6 +33,9 @@ TEST(Layout, ReadsCanvasAndGaugesWithComments) {
   EXPECT_EQ(layout.gauges[1].height, 95);
   EXPECT_EQ(layout.gauges[1].line, 5);
   EXPECT_EQ(parse_layout("canvas 10 10\n", "t").colour.a, 0) << "transparent without a colour";
+  // The largest canvases: 16777216 pixels, no side above 16384.
+  EXPECT_EQ(parse_layout("canvas 4096 4096\n", "t").width, 4096);
+  EXPECT_EQ(parse_layout("canvas 16384 1024\n", "t").width, 16384);
 }
 
 TEST(Layout, RefusesWhatItCannotReadNamingTheLine) {
@@ -43,6 +46,8 @@ TEST(Layout, RefusesWhatItCannotReadNamingTheLine) {
       {"gauge compass 0 0\n", "t:1: 'gauge' before 'canvas'"},
       {"canvas 10 10\ncanvas 10 10\n", "t:2: a second 'canvas' line"},
       {"canvas 0 10\n", "t:1: bad canvas width '0'"},
+      {"canvas 16384 16384\n", "t:1: canvas 16384 x 16384 has more than the 16777216 pixels a panel may have"},
+      {"canvas 4097 4096\n", "t:1: canvas 4097 x 4096 has more than the 16777216 pixels"},
       {"canvas 10 10 grey\n", "t:1: bad colour 'grey'"},
       {"canvas 10 10 #12345g\n", "t:1: bad colour '#12345g'"},
       {"canvas 10 10\ngauge compass 0\n", "t:2: 'gauge' takes NAME X Y [WIDTH HEIGHT]"},

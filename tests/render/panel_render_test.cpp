@@ -1,7 +1,10 @@
 // Pictures through the `panel` program: the probe's render commands on the
 // real gauges, and `panel render` with its layouts, scripts and failures.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,10 +62,11 @@ struct PanelRun {
   std::string output;
 };
 
+// Runs `panel ARGS` in `dir`, its output and errors together.
 PanelRun panel(const std::string& args, const fs::path& dir) {
   const fs::path out = dir / "output.txt";
-  const std::string command = std::string("'") + VORTANE_PANEL_FOR_RENDER_TESTS + "' " + args + " >'" +
-                              out.string() + "' 2>&1";
+  const std::string command = "cd '" + dir.string() + "' && '" + VORTANE_PANEL_FOR_RENDER_TESTS + "' " + args +
+                              " >'" + out.string() + "' 2>&1";
   PanelRun run;
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128;
@@ -166,16 +170,23 @@ TEST(PanelRender, FailuresExplainAndLeaveNoPicture) {
   write(dir / "missing.layout", "canvas 100 100\ngauge nosuchgauge 0 0\n");
   write(dir / "broken.layout", "canvas 100 100\ngauge compass 0 0 10\n");
   write(dir / "bad.probe", "set 83\n");
+  write(dir / "big.layout", "canvas 100 100\n#" + std::string(1 << 20, ' ') + "\n");
+  fs::create_directory(dir / "folder");
   const std::string out = (dir / "out.png").string();
   struct Case {
     std::string args;
     int status;
-    const char* says;
+    std::string says;
   } cases[] = {
       {"render '" + (dir / "missing.layout").string() + "' -o '" + out + "'", 1, "module nosuchgauge"},
       {"render '" + (dir / "broken.layout").string() + "' -o '" + out + "'", 1, "broken.layout:2: 'gauge' takes"},
       {"render compass -o '" + out + "' --script '" + (dir / "bad.probe").string() + "'", 2, "line 1:"},
       {"render compass -o '" + out + "' --script '" + (dir / "none.probe").string() + "'", 2, "cannot read script"},
+      {"render compass -o '" + out + "' --script '" + (dir / "folder").string() + "'", 2,
+       "cannot read script '" + (dir / "folder").string() + "': Is a directory"},
+      {"render '" + (dir / "big.layout").string() + "' -o '" + out + "'", 1,
+       "big.layout is larger than the 1048576 bytes a layout may have"},
+      {"render '" + (dir / "folder").string() + "/' -o '" + out + "'", 1, "folder/: it is a directory"},
       {"render compass -o '" + (dir / "no" / "such" / "dir.png").string() + "'", 1, "cannot write"},
       {"render compass", 2, "no output file given"},
       {"render -o '" + out + "'", 2, "no LAYOUT or MODULE given"},
@@ -186,7 +197,100 @@ TEST(PanelRender, FailuresExplainAndLeaveNoPicture) {
     EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.output;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
   }
-  EXPECT_EQ(files_in(dir), 3u) << "the three inputs only: no picture, no temporary file";
+  EXPECT_EQ(files_in(dir), 5u) << "the five inputs only: no picture, no temporary file";
+  fs::remove_all(dir);
+}
+
+// The name alone says what it is: a file named like a module in the working
+// directory used to be taken as a layout.
+TEST(PanelRender, ANameWithoutSlashOrLayoutExtensionIsAModule) {
+  const fs::path dir = scratch();
+  write(dir / "compass", "not a layout\n");
+  PanelRun run = panel("render compass -o compass.png", dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(read_png(dir / "compass.png").width, 180) << "the module's gauge";
+  run = panel("render ./compass -o layout.png", dir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("./compass:1: unknown statement 'not'"), std::string::npos) << run.output;
+  fs::remove_all(dir);
+}
+
+bool is_png(const std::string& bytes) { return bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
+
+std::string read_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The picture goes where the path leads: a symbolic link is followed, a FIFO
+// or a device is written to, and only a regular file is replaced whole.
+TEST(PanelRender, OutputPathsAreFollowedWrittenToOrRefused) {
+  const fs::path dir = scratch();
+  const std::string draw = std::string("render draw_icon --modules '") + VORTANE_RENDER_FIXTURE_DIR + "' -o ";
+
+  write(dir / "target.png", "old");
+  fs::create_symlink("target.png", dir / "link.png");
+  fs::create_symlink("missing.png", dir / "dangling.png");
+  fs::create_symlink("/dev/null", dir / "null.png");
+  fs::create_symlink("/dev/stdout", dir / "stdout.png");
+  fs::create_symlink("loop-b.png", dir / "loop-a.png");
+  fs::create_symlink("loop-a.png", dir / "loop-b.png");
+  fs::create_directory(dir / "folder.png");
+  const std::string long_name = std::string(251, 'n') + ".png";  // 255 bytes, the longest name
+
+  struct Case {
+    std::string path;
+    int status;
+    std::string says;  // in the output
+  } cases[] = {
+      {"link.png", 0, ""},
+      {"dangling.png", 0, ""},
+      {"null.png", 0, ""},
+      {"stdout.png", 0, "\x89PNG"},
+      {long_name, 0, ""},
+      {"loop-a.png", 1, "cannot write loop-a.png: Too many levels of symbolic links"},
+      {"folder.png", 1, "cannot write folder.png: it is a directory"},
+  };
+  for (const Case& c : cases) {
+    const PanelRun run = panel(draw + "'" + c.path + "'", dir);
+    EXPECT_EQ(run.status, c.status) << c.path << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.path << "\n" << run.output;
+  }
+  for (const char* link : {"link.png", "dangling.png", "null.png", "stdout.png", "loop-a.png"})
+    EXPECT_TRUE(fs::is_symlink(dir / link)) << link << " is still a link";
+  EXPECT_TRUE(is_png(read_bytes(dir / "target.png")));
+  EXPECT_TRUE(is_png(read_bytes(dir / "missing.png")));
+  EXPECT_TRUE(is_png(read_bytes(dir / long_name)));
+  EXPECT_TRUE(fs::is_directory(dir / "folder.png"));
+
+  // A block device is refused, never opened (made where the test may make one).
+  if (mknod((dir / "disk.png").c_str(), S_IFBLK | 0600, makedev(7, 200)) == 0) {
+    const PanelRun run = panel(draw + "disk.png", dir);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot write disk.png: it is neither a file, a FIFO nor a character device"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(fs::symlink_status(dir / "disk.png").type(), fs::file_type::block);
+  }
+
+  // A FIFO is written to, not replaced; its reader is open before the run, and
+  // the small picture fits in the pipe.
+  ASSERT_EQ(mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+  const int reader = ::open((dir / "fifo.png").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const PanelRun run = panel(draw + "fifo.png", dir);
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::string piped;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) piped.append(buffer, static_cast<size_t>(n));
+  ::close(reader);
+  EXPECT_TRUE(is_png(piped)) << piped.size() << " bytes from the FIFO";
+  EXPECT_EQ(fs::status(dir / "fifo.png").type(), fs::file_type::fifo);
+
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_NE(entry.path().filename().string().rfind(".", 0), 0u) << "temporary file left: " << entry.path();
   fs::remove_all(dir);
 }
 

@@ -10,7 +10,6 @@
 #endif
 
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <charconv>
@@ -41,8 +40,9 @@ constexpr const char* kHelp = R"(usage: panel probe [--modules DIR] SCRIPT
 
 Runs SCRIPT (a file, or - for standard input) against gauge modules loaded
 from DIR (default: the build's module directory) and prints JSON lines.
-One command a line; blank lines and # comments are ignored. Integers are
-decimal or 0x hex; values also take nan, inf and -inf.
+One command a line, at most 8192 bytes; blank lines and # comments are
+ignored. The script is read a line at a time, so it may be a stream of any
+length. Integers are decimal or 0x hex; values also take nan, inf and -inf.
 
   load NAME              load DIR/NAME.so (NAME.gau on Windows) and initialise it (service 4)
   sound absent|present   whether later loads of the sound library succeed
@@ -57,6 +57,9 @@ decimal or 0x hex; values also take nan, inf and -inf.
   init NAME, kill NAME   services 4 and 12; a killed gauge sits out the cycles
   dump NAME              one JSON line: the gauge's elements, named variables, mouse areas
   events                 one JSON line: what happened since the last events; clears the log
+
+A module file (ELF) may have at most 64 MiB, its bitmap section at most
+32 MiB; a larger one is refused, as is one cut short.
 
 A bad line stops the run with 'line N: what is wrong' and exit status 2.
 )";
@@ -463,16 +466,10 @@ int probe_main(int argc, char** argv) {
   }
 
   std::ifstream file;
-  if (*script != "-") {
-    file.open(*script);
-    if (!file) {
-      std::fprintf(stderr, "panel probe: cannot read script '%s': %s\n", script->c_str(), std::strerror(errno));
-      return 2;
-    }
-  }
-  std::istream& in = *script == "-" ? std::cin : file;
+  std::istream* in = open_script(*script, file, "panel probe");
+  if (in == nullptr) return 2;
   const auto pictures = make_picture_commands();
-  return run_probe_script(in, module_dir.value_or(fs::path()), pictures.get());
+  return run_probe_script(*in, module_dir.value_or(fs::path()), pictures.get());
 }
 
 int run_probe_script(std::istream& in, const fs::path& module_dir, ProbeExtension* extension) {
@@ -490,7 +487,22 @@ int run_probe_script(std::istream& in, const fs::path& module_dir, ProbeExtensio
   };
   if (!whole_run(&ProbeExtension::begin)) return 1;
   std::string line;
-  for (uint64_t number = 1; std::getline(in, line); ++number) {
+  for (uint64_t number = 1;; ++number) {
+    ScriptLine read = ScriptLine::end;
+    try {
+      read = read_script_line(in, line);
+    } catch (const std::exception& e) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "line %" PRIu64 ": cannot read the script: %s\n", number, e.what());
+      return 2;
+    }
+    if (read == ScriptLine::end) break;
+    if (read == ScriptLine::too_long) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "line %" PRIu64 ": longer than the %" PRIu64 " bytes a script line may have\n", number,
+                   uint64_t{kMaxScriptLine});
+      return 2;
+    }
     const std::vector<std::string> words = split(line);
     if (words.empty()) continue;
     try {

@@ -2,9 +2,7 @@
 // render`, which loads a panel layout (or one module), runs an optional probe
 // script, then writes the panel as a PNG file.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -121,12 +119,19 @@ class PictureCommands : public ProbeExtension {
       if (layout_) {
         layout = *layout_;
       } else {
+        int64_t width = 0, height = 0;
         for (LoadedGauge& g : host.gauges()) {
           render::GaugePainter& p = painter(g);
-          layout.gauges.push_back({g.module->name(), layout.width == 0 ? 0 : layout.width + kRowGap, 0, 0, 0, 0});
-          layout.width = layout.gauges.back().x + p.width();
-          layout.height = std::max(layout.height, p.height());
+          const int64_t x = width == 0 ? 0 : width + kRowGap;
+          width = x + p.width();
+          height = std::max<int64_t>(height, p.height());
+          if (width * height > render::kMaxCanvasPixels)
+            throw std::runtime_error("render panel: the loaded gauges in a row make a picture of more than the " +
+                                     std::to_string(render::kMaxCanvasPixels) + " pixels a panel may have");
+          layout.gauges.push_back({g.module->name(), static_cast<int32_t>(x), 0, 0, 0, 0});
         }
+        layout.width = static_cast<int32_t>(width);
+        layout.height = static_cast<int32_t>(height);
         if (layout.gauges.empty()) throw std::runtime_error("render panel: no gauge is loaded");
       }
       picture = render::paint_panel(
@@ -198,14 +203,22 @@ class RenderRun final : public PictureCommands {
 
 constexpr const char* kHelp = R"(usage: panel render LAYOUT|MODULE -o FILE.png [--script SCRIPT] [--night] [--modules DIR]
 
-Draws a panel layout (a .layout file, see panels/default.layout) or the gauge
-of one module (a name in DIR, the build's module directory by default) and
-writes it to FILE.png. The layout's modules are loaded and initialised first;
-then SCRIPT runs, a probe script (a file, or - for standard input; see
-'panel probe --help'), whose 'load' of a module already loaded does nothing;
-then every live gauge runs one more cycle and the picture is drawn from it.
+Draws a panel layout or the gauge of one module and writes it to FILE.png.
+A name with a / or ending in .layout is a layout file (see
+panels/default.layout; at most 1 MiB, its canvas at most 16777216 pixels);
+any other name is a module in DIR, the build's module directory by default
+(write ./NAME for a layout file named NAME). The layout's modules are loaded
+and initialised first; then SCRIPT runs, a probe script (a file, or - for
+standard input; see 'panel probe --help'), whose 'load' of a module already
+loaded does nothing; then every live gauge runs one more cycle and the
+picture is drawn from it.
 
-  -o FILE.png     where to write the picture (written whole or not at all)
+  -o FILE.png     where to write the picture: a regular file or a new name
+                  is written whole or not at all (through a temporary file
+                  beside it, renamed into place); a symbolic link is followed
+                  to the file it names; a FIFO or a character device is
+                  written to, /dev/stdout to the program's own output; a
+                  directory or any other kind of file is refused
   --script FILE   the probe script to run before drawing
   --night         night lighting: unlit elements dimmed, lit ones full
   --modules DIR   where the module files are
@@ -255,25 +268,16 @@ int render_main(int argc, char** argv) {
   }
   if (!target) return fail("no LAYOUT or MODULE given");
   if (!output) return fail("no output file given (-o FILE.png)");
-  std::error_code ignored;
-  const bool is_layout = fs::path(*target).extension() == ".layout" || fs::is_regular_file(*target, ignored);
-  if (!is_layout && target->find('/') != std::string::npos)
-    return fail("no layout file '" + *target + "'");
+  // Decided by the name alone, never by what the working directory holds.
+  const bool is_layout =
+      target->find_first_of("/\\") != std::string::npos || fs::path(*target).extension() == ".layout";
 
   std::ifstream file;
   std::istringstream nothing;
   std::istream* in = &nothing;
   if (script) {
-    if (*script == "-") {
-      in = &std::cin;
-    } else {
-      file.open(*script);
-      if (!file) {
-        std::fprintf(stderr, "panel render: cannot read script '%s': %s\n", script->c_str(), std::strerror(errno));
-        return 2;
-      }
-      in = &file;
-    }
+    in = open_script(*script, file, "panel render");
+    if (in == nullptr) return 2;
   }
   RenderRun run(*target, is_layout, *output, night);
   return run_probe_script(*in, module_dir, &run);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <istream>
 #include <memory>
@@ -37,6 +38,19 @@ class ProbeExtension {
 // The picture commands (render, lighting, layout); null when this build of
 // the host draws nothing.
 std::unique_ptr<ProbeExtension> make_picture_commands();
+
+// The longest script line: room for a command and a file name of PATH_MAX.
+inline constexpr size_t kMaxScriptLine = 8192;
+
+// The script named on a command line: standard input for "-", else `file`
+// opened on it. Null, with "PROGRAM: cannot read script 'NAME': why" on
+// standard error, when it cannot be read (a directory cannot).
+std::istream* open_script(const std::string& name, std::ifstream& file, const char* program);
+
+enum class ScriptLine { line, end, too_long };
+// The next line, without its newline; `too_long` once a line passes
+// kMaxScriptLine bytes, with the rest of it left unread.
+ScriptLine read_script_line(std::istream& in, std::string& line);
 
 // Runs a script through the probe: JSON lines on standard output, "line N:
 // what is wrong" on standard error and exit status 2 for a bad line. An empty

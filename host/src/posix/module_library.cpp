@@ -7,6 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "module_file.h"
+#include "vortane/host/bitmaps.h"
+
 namespace vortane::host {
 namespace {
 
@@ -70,6 +73,17 @@ class DlLibrary final : public ModuleLibrary {
 }  // namespace
 
 std::unique_ptr<ModuleLibrary> ModuleLibrary::open(const std::filesystem::path& file, std::string& error) {
+  // The dynamic loader maps a file without checking it against its length, so
+  // a cut module would kill the host: check the headers and segments first.
+  // A file rewritten between this check and dlopen is not caught; the module
+  // directory is the user's own.
+  try {
+    const ModuleFile checked(file);
+    elf::check_segments(checked, elf::read_header(checked));
+  } catch (const BitmapError& e) {
+    error = e.what();
+    return nullptr;
+  }
   // RTLD_LOCAL: two modules must not resolve each other's symbols.
   void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {

@@ -49,8 +49,13 @@ class PackBitmaps final : public BitmapSource {
 // file is not a well-formed ELF file.
 std::optional<std::vector<uint8_t>> read_elf_section(std::span<const uint8_t> file, const std::string& name);
 
+// The largest resource section an ELF module file may carry: room for some
+// hundred gauge faces, and a bound on what the host holds for one module.
+inline constexpr uint64_t kMaxResourceSectionBytes = uint64_t{32} << 20;
+
 // The bitmaps a module file carries; null when it carries none. Throws
-// BitmapError on an unreadable file or a malformed pack.
+// BitmapError on an unreadable file, a section larger than
+// kMaxResourceSectionBytes or a malformed pack. Reads only what it needs.
 std::unique_ptr<BitmapSource> open_module_bitmaps(const std::filesystem::path& module_file);
 
 // What a DIB header says, checked against the DIB's length.

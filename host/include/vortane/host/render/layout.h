@@ -23,6 +23,12 @@
 
 namespace vortane::host::render {
 
+// What the host will draw and read: a canvas of at most 16777216 pixels
+// (64 MiB of RGBA, 4096 x 4096 or 16384 x 1024), each side at most 16384; a
+// layout file of at most 1 MiB.
+inline constexpr int64_t kMaxCanvasPixels = int64_t{1} << 24;
+inline constexpr uint64_t kMaxLayoutBytes = uint64_t{1} << 20;
+
 struct LayoutGauge {
   std::string module;
   int32_t x = 0;
@@ -41,6 +47,8 @@ struct PanelLayout {
 
 // Throws RenderError "SOURCE:LINE: what is wrong".
 PanelLayout parse_layout(std::string_view text, const std::string& source);
+// Throws RenderError also for a file that cannot be read, a directory, or one
+// larger than kMaxLayoutBytes.
 PanelLayout read_layout(const std::filesystem::path& file);
 
 // The panel: the canvas colour, then each gauge as its painter draws it,

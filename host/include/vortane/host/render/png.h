@@ -7,8 +7,9 @@
 
 namespace vortane::host::render {
 
-// Writes through a temporary file beside `file` and renames it into place, so
-// a failure never leaves a half-written picture under the final name. Throws
+// Writes the picture as write_output_file (output_file.h) writes a file: a
+// regular file through a temporary file renamed into place, so that a failure
+// never leaves a half-written picture under the final name. Throws
 // RenderError saying what failed.
 void write_png(const Image& image, const std::filesystem::path& file);
 
