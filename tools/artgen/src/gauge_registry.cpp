@@ -7,10 +7,10 @@ namespace artgen {
 namespace {
 
 constexpr std::array registry{
-    GaugeArt{.name = "compass",    .draw = &draw_compass},
+    GaugeArt{.name = "compass", .draw = &draw_compass},
     GaugeArt{.name = "standbyatt", .draw = &draw_standbyatt},
-    GaugeArt{.name = "combi",      .draw = &draw_combi},
-    GaugeArt{.name = "elecpanel",  .draw = &draw_elecpanel},
+    GaugeArt{.name = "combi", .draw = &draw_combi},
+    GaugeArt{.name = "elecpanel", .draw = &draw_elecpanel},
 };
 
 }  // namespace
@@ -18,8 +18,8 @@ constexpr std::array registry{
 std::span<const GaugeArt> gauge_arts() { return registry; }
 
 const GaugeArt* find_gauge_art(std::string_view name) {
-    auto it = std::find_if(registry.begin(), registry.end(), [&](const GaugeArt& g) { return g.name == name; });
-    return it == registry.end() ? nullptr : &*it;
+  auto it = std::find_if(registry.begin(), registry.end(), [&](const GaugeArt& g) { return g.name == name; });
+  return it == registry.end() ? nullptr : &*it;
 }
 
 }  // namespace artgen

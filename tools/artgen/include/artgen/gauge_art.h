@@ -14,15 +14,15 @@
 namespace artgen {
 
 struct Picture {
-    std::uint32_t id;
-    Canvas canvas;
+  std::uint32_t id;
+  Canvas canvas;
 };
 
 using DrawGauge = std::vector<Picture> (*)();
 
 struct GaugeArt {
-    std::string_view name;
-    DrawGauge draw;
+  std::string_view name;
+  DrawGauge draw;
 };
 
 std::span<const GaugeArt> gauge_arts();
@@ -30,9 +30,9 @@ const GaugeArt* find_gauge_art(std::string_view name);
 
 // One row of a bitmap table: "0x1100 180 180 8 compass card".
 struct BitmapRow {
-    std::uint32_t id;
-    int width, height, bits;
-    std::string description;
+  std::uint32_t id;
+  int width, height, bits;
+  std::string description;
 };
 
 // Throws std::runtime_error naming the file and line of a malformed row.
