@@ -46,6 +46,6 @@ const GaugeLifecycle life = {
 
 }  // namespace
 
-GaugeDescriptor module_gauge = gauge_descriptor("VORTANE", &root, mouse_areas, gauge_callback<life>);
+GaugeDescriptor module_gauge = gauge_descriptor(VORTANE_GAUGE_NAME, &root, mouse_areas, gauge_callback<life>);
 
 }  // namespace vortane

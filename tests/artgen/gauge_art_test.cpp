@@ -26,7 +26,7 @@ const std::map<std::uint32_t, IndexedImage>& bitmaps(std::string_view gauge) {
 }
 
 TEST(GaugeArt, DrawingsMatchTheirTables) {
-  ASSERT_EQ(gauge_arts().size(), 4u);
+  ASSERT_FALSE(gauge_arts().empty());
   for (const GaugeArt& g : gauge_arts()) {
     const auto table = read_bitmap_table(resources / g.name / "bitmaps.txt");
     EXPECT_FALSE(table.empty()) << g.name;

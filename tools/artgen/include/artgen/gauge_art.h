@@ -25,6 +25,8 @@ struct GaugeArt {
   DrawGauge draw;
 };
 
+// Every gauge of the gauge list, in its order: each one's draw function,
+// draw_<gauge>() in resources/<gauge>/art.cpp.
 std::span<const GaugeArt> gauge_arts();
 const GaugeArt* find_gauge_art(std::string_view name);
 
@@ -43,11 +45,5 @@ std::vector<BitmapRow> read_bitmap_table(const std::filesystem::path& path);
 // naming the gauge and the id; empty when they agree.
 std::vector<std::string> compare_with_table(std::string_view gauge, std::span<const Picture> pictures,
                                             std::span<const BitmapRow> table);
-
-// The draw functions, one per gauge, each in resources/<gauge>/art.cpp.
-std::vector<Picture> draw_compass();
-std::vector<Picture> draw_standbyatt();
-std::vector<Picture> draw_combi();
-std::vector<Picture> draw_elecpanel();
 
 }  // namespace artgen
