@@ -88,12 +88,13 @@ EXPORTS
     string(APPEND bitmap_lines "${id} BITMAP \"${bmp}\"\n")
   endforeach()
   # Numbers rather than winver.h names: the script is read by windres alone.
+  string(REPLACE "." "," version_numbers "${VORTANE_FILE_VERSION}")
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
   file(CONFIGURE OUTPUT ${rc} CONTENT [[
 @bitmap_lines@
 1 VERSIONINFO
-FILEVERSION 1,0,0,0
-PRODUCTVERSION 1,0,0,0
+FILEVERSION @version_numbers@
+PRODUCTVERSION @version_numbers@
 FILEFLAGSMASK 0x3f
 FILEFLAGS 0x0
 FILEOS 0x40004
@@ -106,11 +107,11 @@ BEGIN
     BEGIN
       VALUE "CompanyName", "Vortane"
       VALUE "FileDescription", "Vortane @name@ gauge"
-      VALUE "FileVersion", "1.0.0.0"
+      VALUE "FileVersion", "@VORTANE_FILE_VERSION@"
       VALUE "InternalName", "@internal_name@"
       VALUE "OriginalFilename", "@name@.gau"
       VALUE "ProductName", "Vortane panel"
-      VALUE "ProductVersion", "1.0.0.0"
+      VALUE "ProductVersion", "@VORTANE_FILE_VERSION@"
     END
   END
   BLOCK "VarFileInfo"

@@ -35,6 +35,14 @@ for gauge in "${gauges[@]}"; do
   done
 done
 
+# The file version the modules were built with: project(VERSION), which the
+# build keeps in its cache.
+version=$(sed -n 's/^VORTANE_FILE_VERSION:INTERNAL=//p' build-windows-x64/CMakeCache.txt)
+if [ -z "$version" ]; then
+  echo "dist: build-windows-x64/CMakeCache.txt names no VORTANE_FILE_VERSION" >&2
+  exit 1
+fi
+
 tools_dir=$(mktemp -d)
 trap 'rm -rf "$tools_dir"' EXIT
 c++ -std=c++20 -O2 -Wall -Wextra -o "$tools_dir/dist-sounds" tools/dist-sounds.cpp
@@ -59,7 +67,9 @@ folder. Some clicks are played through the external sound library
 `GaugeSound`, which is not part of this distribution; without it those clicks
 are silent and everything else works.
 
-Every module file carries its own bitmaps and has the file version 1.0.0.0.
+PAGE
+  printf 'Every module file carries its own bitmaps and has the file version %s.\n' "$version"
+  cat <<'PAGE'
 
 ## The panel configuration
 
