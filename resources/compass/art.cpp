@@ -5,13 +5,15 @@
 
 #include "artgen/gauge_art.h"
 #include "artgen/text.h"
+#include "compass/geometry.h"
 
 namespace artgen {
+namespace compass = vortane::compass;
 namespace {
 
 constexpr Rgb card_grey{16, 16, 16};
 constexpr Rgb outline_orange{237, 129, 91};
-constexpr Point centre{90, 90};
+constexpr Point centre = grid_point(compass::card_centre);
 
 Canvas card() {
   Canvas c(180, 180);

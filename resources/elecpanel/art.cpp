@@ -8,8 +8,10 @@
 
 #include "artgen/gauge_art.h"
 #include "artgen/text.h"
+#include "elecpanel/geometry.h"
 
 namespace artgen {
+namespace elecpanel = vortane::elecpanel;
 namespace {
 
 constexpr Rgb panel_grey{86, 90, 95};
@@ -24,6 +26,9 @@ constexpr Rgb guard_yellow{228, 188, 24};
 constexpr Rgb guard_black{24, 24, 24};
 constexpr Rgb painted_amber{170, 120, 40};
 constexpr Rgb painted_white{190, 190, 190};
+
+constexpr float lamp_size = elecpanel::lamp_size;
+constexpr Point lever_size{elecpanel::lever_width, elecpanel::lever_height};
 
 // Largest size up to `size` at which the legend fits the width.
 TextStyle legend_style(std::string_view text, float width, float size, Rgb colour) {
@@ -99,13 +104,20 @@ Canvas panel() {
 
   for (Point p : {Point{6, 6}, Point{184, 6}, Point{6, 194}, Point{184, 194}}) fastener(c, p);
 
-  // Toggle switch bases, under the five lever icons (each 10 x 29).
-  for (Point p : {Point{33, 44.5f}, Point{75, 44.5f}, Point{33, 129.5f}, Point{95, 129.5f}, Point{151, 129.5f}})
-    switch_base(c, p);
+  // Toggle switch bases, centred under the five levers.
+  for (vortane::PixelPoint lever :
+       {elecpanel::dc_service_lever_position, elecpanel::battery_lever_position, elecpanel::gen1_lever_position,
+        elecpanel::apu_gen_lever_position, elecpanel::gen2_lever_position}) {
+    const Point corner = grid_point(lever);
+    switch_base(c, {corner.x + lever_size.x / 2, corner.y + lever_size.y / 2});
+  }
 
-  // Housings of the two power pushbuttons; the lamps are drawn into them.
-  c.fill_rounded_rect(101.5f, 11.5f, 133.5f, 43.5f, 2.0f, {40, 42, 46});
-  c.fill_rounded_rect(140.5f, 10.5f, 172.5f, 42.5f, 2.0f, {40, 42, 46});
+  // Housings of the two power pushbuttons, 2.5 pixels round the lamps.
+  for (vortane::PixelPoint lamp : {elecpanel::dc_lamp_position, elecpanel::ac_lamp_position}) {
+    const Point corner = grid_point(lamp);
+    c.fill_rounded_rect(corner.x - 2.5f, corner.y - 2.5f, corner.x + lamp_size + 2.5f, corner.y + lamp_size + 2.5f,
+                        2.0f, {40, 42, 46});
+  }
 
   guarded_button(c, {37, 80}, "FAULT", "DISC");
   painted_button(c, {100, 80}, "", painted_white, "ALTN", painted_white);
@@ -122,10 +134,10 @@ Canvas panel() {
 enum class Lit { none, avail, in_use };
 
 Canvas power_lamp(Lit lit) {
-  Canvas c(27, 27);
+  Canvas c(elecpanel::lamp_size, elecpanel::lamp_size);
   for (Rgb k : {lamp_black, avail_green, in_use_yellow, avail_glow, in_use_glow}) c.declare_key(k);
   c.set_mask_backdrop({40, 42, 46});
-  lamp_face(c, 0, 0, 27, 27);
+  lamp_face(c, 0, 0, lamp_size, lamp_size);
   c.fill_rect(4, 13, 23, 14, {30, 30, 32});  // the split between the two legends
   if (lit == Lit::avail) c.fill_rect(4, 4, 23, 13, avail_glow);
   if (lit == Lit::in_use) c.fill_rect(4, 14, 23, 23, in_use_glow);
@@ -138,10 +150,10 @@ Canvas power_lamp(Lit lit) {
 // A toggle lever seen from the front: the bush at the middle, the shaft
 // running up (off) or down (on) to its round knob.
 Canvas lever(bool down) {
-  Canvas c(10, 29);
+  Canvas c(elecpanel::lever_width, elecpanel::lever_height);
   c.set_mask_backdrop({150, 150, 155});
-  const Point bush{5, 14.5f};
-  const Point knob{5, down ? 24.0f : 5.0f};
+  const Point bush{lever_size.x / 2, lever_size.y / 2};
+  const Point knob{bush.x, down ? 24.0f : 5.0f};
   c.line(bush, knob, 3.2f, {60, 60, 64}, Canvas::Cap::round);
   c.line(bush, knob, 2.2f, {190, 190, 196}, Canvas::Cap::round);
   c.fill_disc({knob.x + 0.3f, knob.y + 0.5f}, 4.6f, {40, 40, 44});

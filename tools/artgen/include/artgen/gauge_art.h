@@ -30,6 +30,18 @@ struct GaugeArt {
 std::span<const GaugeArt> gauge_arts();
 const GaugeArt* find_gauge_art(std::string_view name);
 
+// A gauge's geometry (gauges/<gauge>/geometry.h: whole pixels, x and y) as
+// the host places pictures by it: a needle turns about the centre of its pivot
+// pixel, a sprite about a grid point, the corner between four pixels.
+template <class P>
+constexpr Point pixel_centre(P p) {
+  return {static_cast<float>(p.x) + 0.5f, static_cast<float>(p.y) + 0.5f};
+}
+template <class P>
+constexpr Point grid_point(P p) {
+  return {static_cast<float>(p.x), static_cast<float>(p.y)};
+}
+
 // One row of a bitmap table: "0x1100 180 180 8 compass card".
 struct BitmapRow {
   std::uint32_t id;
