@@ -1,10 +1,11 @@
-# vortane_add_gauge(<name> SOURCES <files>... [INTERNAL_NAME <text>])
+# vortane_add_gauge(<name> SOURCES <files>...)
 #
-# One gauge module: its sources, the framework, and its bitmaps drawn at build
-# time and carried inside the module file (a resource pack in an ELF section;
-# on Windows, bitmap resources). The module exports Linkage and ImportTable and
-# nothing else. INTERNAL_NAME is the name in a Windows module's export
-# directory, "VORTANE.gau" unless the gauge says otherwise.
+# One gauge module of the gauge list: its sources, the framework, and its
+# bitmaps drawn at build time and carried inside the module file (a resource
+# pack in an ELF section; on Windows, bitmap resources). The module exports
+# Linkage and ImportTable and nothing else. Its gauge name comes from the list:
+# the sources get it as VORTANE_GAUGE_NAME, and a Windows module's export
+# directory is named "<gauge name>.gau".
 if(WIN32)
   enable_language(RC)
 endif()
@@ -32,19 +33,26 @@ function(vortane_embed_bitmaps tag out_var)
 endfunction()
 
 function(vortane_add_gauge name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "INTERNAL_NAME" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES")
+  if(NOT name IN_LIST VORTANE_GAUGE_LIST)
+    message(FATAL_ERROR "gauge ${name} is not in the gauge list (${VORTANE_GAUGE_LIST_FILE})")
+  endif()
+  set(gauge_name ${VORTANE_GAUGE_NAME_${name}})
   set(art_dir ${CMAKE_CURRENT_BINARY_DIR}/bitmaps)
   vortane_gauge_bitmaps(${name} ${art_dir} bitmaps)
   if(WIN32)
-    if(NOT arg_INTERNAL_NAME)
-      set(arg_INTERNAL_NAME "VORTANE.gau")
-    endif()
-    _vortane_add_windows_gauge(${name} "${arg_INTERNAL_NAME}" "${arg_SOURCES}" "${bitmaps}")
-    return()
+    _vortane_add_windows_gauge(${name} "${gauge_name}.gau" "${arg_SOURCES}" "${bitmaps}")
+  else()
+    vortane_embed_bitmaps(${name} embed ${bitmaps})
+    _vortane_add_elf_gauge(${name} "${arg_SOURCES}" "${embed}")
   endif()
+  target_compile_definitions(${name} PRIVATE VORTANE_GAUGE_NAME="${gauge_name}")
+  set_property(GLOBAL APPEND PROPERTY VORTANE_GAUGES ${name})
+endfunction()
 
-  vortane_embed_bitmaps(${name} embed ${bitmaps})
-  add_library(${name} MODULE ${arg_SOURCES} ${embed})
+# <name>.so, with its bitmaps in the section the host reads.
+function(_vortane_add_elf_gauge name sources embed)
+  add_library(${name} MODULE ${sources} ${embed})
   target_link_libraries(${name} PRIVATE vortane_module_boundary vortane_framework)
   target_compile_options(${name} PRIVATE ${VORTANE_WARNINGS})
   set_target_properties(${name} PROPERTIES
@@ -57,7 +65,6 @@ function(vortane_add_gauge name)
   if(NOT VORTANE_SANITIZE)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
-  set_property(GLOBAL APPEND PROPERTY VORTANE_GAUGES ${name})
 endfunction()
 
 # vortane_windows_module_files(<name> <internal-name> <exports> <bitmaps> <def-var> <rc-var>)
@@ -81,12 +88,13 @@ EXPORTS
     string(APPEND bitmap_lines "${id} BITMAP \"${bmp}\"\n")
   endforeach()
   # Numbers rather than winver.h names: the script is read by windres alone.
+  string(REPLACE "." "," version_numbers "${VORTANE_FILE_VERSION}")
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
   file(CONFIGURE OUTPUT ${rc} CONTENT [[
 @bitmap_lines@
 1 VERSIONINFO
-FILEVERSION 1,0,0,0
-PRODUCTVERSION 1,0,0,0
+FILEVERSION @version_numbers@
+PRODUCTVERSION @version_numbers@
 FILEFLAGSMASK 0x3f
 FILEFLAGS 0x0
 FILEOS 0x40004
@@ -99,11 +107,11 @@ BEGIN
     BEGIN
       VALUE "CompanyName", "Vortane"
       VALUE "FileDescription", "Vortane @name@ gauge"
-      VALUE "FileVersion", "1.0.0.0"
+      VALUE "FileVersion", "@VORTANE_FILE_VERSION@"
       VALUE "InternalName", "@internal_name@"
       VALUE "OriginalFilename", "@name@.gau"
       VALUE "ProductName", "Vortane panel"
-      VALUE "ProductVersion", "1.0.0.0"
+      VALUE "ProductVersion", "@VORTANE_FILE_VERSION@"
     END
   END
   BLOCK "VarFileInfo"
@@ -135,5 +143,4 @@ function(_vortane_add_windows_gauge name internal_name sources bitmaps)
   set_target_properties(${name} PROPERTIES
     VORTANE_INTERNAL_NAME "${internal_name}"
     VORTANE_BITMAP_DIR ${CMAKE_CURRENT_BINARY_DIR}/bitmaps)
-  set_property(GLOBAL APPEND PROPERTY VORTANE_GAUGES ${name})
 endfunction()

@@ -7,33 +7,41 @@ cd "$(dirname "$0")/.."
 
 tools/windows-build.sh
 
-# Each gauge's face, the size its panel configuration line gives it.
-declare -A face=(
-  [elecpanel]="190 200" [eicas1]="168 220" [hsi]="210 230" [pfd]="331 396" [autopilot]="577 105"
-  [eicas2]="181 226" [combi]="190 190" [standbyatt]="170 170" [compass]="180 180"
-)
-order=(elecpanel eicas1 hsi pfd autopilot eicas2 combi standbyatt compass)
+# The gauges, in panel order, and the gauge name each module carries, from
+# the gauge list; each face's size (the size its panel configuration line
+# gives it) from its background bitmap, the 0x100 row of its bitmap table.
+gauges=()
+declare -A gauge_name face
+while read -r module name _; do
+  case "$module" in '' | '#'*) continue ;; esac
+  gauges+=("$module")
+  gauge_name[$module]=$name
+  face[$module]=$(awk '$1 == "0x100" { print $2, $3 }' "resources/$module/bitmaps.txt")
+  if [ -z "${face[$module]}" ]; then
+    echo "dist: resources/$module/bitmaps.txt has no background bitmap (0x100), the face size" >&2
+    exit 1
+  fi
+done <gauges/gauges.txt
 
 rm -rf dist
 mkdir -p dist/i686 dist/x64 dist/sound
-gauges=()
-for gauge in "${order[@]}"; do
-  [ -f "build-windows-x64/modules/$gauge.gau" ] || continue
-  # The size written here must be the background bitmap's.
-  read -r width height <<<"${face[$gauge]}"
-  background=$(awk '$1 == "0x100" { print $2, $3 }' "resources/$gauge/bitmaps.txt")
-  if [ "$background" != "$width $height" ]; then
-    echo "dist: $gauge's face is $width x $height here, its background bitmap is $background" >&2
-    exit 1
-  fi
-  cp "build-windows-i686/modules/$gauge.gau" dist/i686/
-  cp "build-windows-x64/modules/$gauge.gau" dist/x64/
-  gauges+=("$gauge")
+for gauge in "${gauges[@]}"; do
+  for arch in i686 x64; do
+    if [ ! -f "build-windows-$arch/modules/$gauge.gau" ]; then
+      echo "dist: $gauge is in gauges/gauges.txt but build-windows-$arch has no $gauge.gau" >&2
+      exit 1
+    fi
+    cp "build-windows-$arch/modules/$gauge.gau" "dist/$arch/"
+  done
 done
-for built in build-windows-x64/modules/*.gau; do
-  name=$(basename "$built" .gau)
-  [ -n "${face[$name]:-}" ] || { echo "dist: no face size for the gauge $name" >&2; exit 1; }
-done
+
+# The file version the modules were built with: project(VERSION), which the
+# build keeps in its cache.
+version=$(sed -n 's/^VORTANE_FILE_VERSION:INTERNAL=//p' build-windows-x64/CMakeCache.txt)
+if [ -z "$version" ]; then
+  echo "dist: build-windows-x64/CMakeCache.txt names no VORTANE_FILE_VERSION" >&2
+  exit 1
+fi
 
 tools_dir=$(mktemp -d)
 trap 'rm -rf "$tools_dir"' EXIT
@@ -59,7 +67,9 @@ folder. Some clicks are played through the external sound library
 `GaugeSound`, which is not part of this distribution; without it those clicks
 are silent and everything else works.
 
-Every module file carries its own bitmaps and has the file version 1.0.0.0.
+PAGE
+  printf 'Every module file carries its own bitmaps and has the file version %s.\n' "$version"
+  cat <<'PAGE'
 
 ## The panel configuration
 
@@ -71,16 +81,14 @@ PAGE
   n=0
   for gauge in "${gauges[@]}"; do
     read -r width height <<<"${face[$gauge]}"
-    name=VORTANE
-    [ "$gauge" = combi ] && name=vortane
-    printf 'gauge%02d=%s!%s, X, Y, %s, %s\n' "$n" "$gauge" "$name" "$width" "$height"
+    printf 'gauge%02d=%s!%s, X, Y, %s, %s\n' "$n" "$gauge" "${gauge_name[$gauge]}" "$width" "$height"
     n=$((n + 1))
   done
   cat <<'PAGE'
 ```
 
-The gauge name after `!` is `VORTANE` in every module and `vortane` in
-`combi`.
+Write the gauge name after `!` exactly as above: it is the name the gauge
+carries inside its module, and the modules do not all spell it alike.
 PAGE
 } >dist/INSTALL.md
 

@@ -3,6 +3,7 @@
 // their key events and keep nothing.
 #include <cmath>
 
+#include "geometry.h"
 #include "vortane/gauge.h"
 
 namespace vortane {
@@ -28,7 +29,7 @@ double VORTANE_CALL altimeter_needle(Element* element) {
   return std::fmod(own_value(element), 1000.0);
 }
 
-// 0 straight up from the pivot (97, 60), clockwise, numeral k at 100 k.
+// 0 straight up from the needle's pivot, clockwise, numeral k at 100 k.
 NonlinearityPoint altimeter_scale[] = {
     {.x = 97, .y = 8, .value = 0},
     {.x = 129, .y = 106, .value = 400},
@@ -58,7 +59,7 @@ IconElement face = {
 
 // 0 puts the tape's 0 mark mid-window over the pointer; 470 shows its right end.
 MovingImageElement airspeed_tape = {
-    .element = element_at(ElementKind::moving_image, 0x1700, {36, 126}, {0, 0}, followed_by<needle>),
+    .element = element_at(ElementKind::moving_image, 0x1700, combi::tape_window, {0, 0}, followed_by<needle>),
     .x_source = token(kAirspeed), .x_min = 0, .x_max = 470,
     .y_source = token(0), .y_min = 0, .y_max = 0,
     .x_callback = lit_own_x,
@@ -66,7 +67,8 @@ MovingImageElement airspeed_tape = {
 };
 
 NeedleElement needle = {
-    .element = element_at(ElementKind::needle, 0x1400, {97, 60}, {5, 6}, followed_by<altitude_counter>),
+    .element = element_at(ElementKind::needle, 0x1400, combi::needle_pivot, combi::needle_pivot_in_bitmap,
+                          followed_by<altitude_counter>),
     .source = token(kAltitude),
     .table = altimeter_scale, .point_count = count_of(altimeter_scale),
     .callback = altimeter_needle,
@@ -103,6 +105,6 @@ const GaugeLifecycle life = {
 
 }  // namespace
 
-GaugeDescriptor module_gauge = gauge_descriptor("vortane", &root, mouse_areas, gauge_callback<life>);
+GaugeDescriptor module_gauge = gauge_descriptor(VORTANE_GAUGE_NAME, &root, mouse_areas, gauge_callback<life>);
 
 }  // namespace vortane

@@ -1,4 +1,5 @@
 // Standby compass: a card turned by the heading behind a fixed aircraft outline.
+#include "geometry.h"
 #include "vortane/gauge.h"
 
 namespace vortane {
@@ -18,10 +19,10 @@ StaticImageElement background = {
     .element = element_at(ElementKind::static_image, 0x100, {0, 0}, {0, 0}, followed_by<card>),
 };
 
-// Turned about the gauge centre by the heading, counter-clockwise, so the
+// Turned about the card's centre by the heading, counter-clockwise, so the
 // heading's graduation comes to the top under the aircraft's nose.
 SpriteElement card = {
-    .element = element_at(ElementKind::sprite, 0x1100, {0, 0}, {90, 90}, nullptr),
+    .element = element_at(ElementKind::sprite, 0x1100, {0, 0}, compass::card_centre, nullptr),
     .x_source = token(0), .x_scale = 0,
     .y_source = token(0), .y_scale = 0,
     .rotation_source = token(kHeading), .rotation_scale = 1,
@@ -46,6 +47,6 @@ const GaugeLifecycle life = {
 
 }  // namespace
 
-GaugeDescriptor module_gauge = gauge_descriptor("VORTANE", &root, mouse_areas, gauge_callback<life>);
+GaugeDescriptor module_gauge = gauge_descriptor(VORTANE_GAUGE_NAME, &root, mouse_areas, gauge_callback<life>);
 
 }  // namespace vortane

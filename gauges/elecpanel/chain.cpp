@@ -1,6 +1,7 @@
 // The element chain, in draw order from the panel face up: the two lamps,
 // the 32 labels, then the five levers.
 #include "elecpanel.h"
+#include "geometry.h"
 
 namespace vortane::elecpanel {
 namespace {
@@ -67,8 +68,8 @@ StaticImageElement panel_face = {
     .element = element_at(ElementKind::static_image, 0x100, {0, 0}, {0, 0}, followed_by<dc_button_lamp>),
 };
 
-IconElement dc_button_lamp = icon_at(0x1900, {104, 14}, 3, dc_lamp, followed_by<ac_button_lamp>);
-IconElement ac_button_lamp = icon_at(0x2000, {143, 13}, 3, ac_lamp, followed_by<ac_name>);
+IconElement dc_button_lamp = icon_at(0x1900, dc_lamp_position, 3, dc_lamp, followed_by<ac_button_lamp>);
+IconElement ac_button_lamp = icon_at(0x2000, ac_lamp_position, 3, ac_lamp, followed_by<ac_name>);
 
 // Every box reaches to x = 192, just past the panel's right edge.
 // clang-format off
@@ -106,11 +107,12 @@ StringElement ess_tie_name        = label_at<"ESS TIE%400.0f">(                 
 StringElement dc_name             = label_at<"DC%400.0f">(                       {110,  43}, { 82, 11}, arial,        pale_yellow, followed_by<dc_service_lever_icon>);
 // clang-format on
 
-IconElement dc_service_lever_icon = icon_at(0x2100, {28, 30}, 2, dc_service_lever, followed_by<battery_lever_icon>);
-IconElement battery_lever_icon = icon_at(0x2200, {70, 30}, 2, battery_lever, followed_by<gen1_lever_icon>);
-IconElement gen1_lever_icon = icon_at(0x2300, {28, 115}, 2, gen1_lever, followed_by<apu_gen_lever_icon>);
-IconElement apu_gen_lever_icon = icon_at(0x2400, {90, 115}, 2, apu_gen_lever, followed_by<gen2_lever_icon>);
-IconElement gen2_lever_icon = icon_at(0x2500, {146, 115}, 2, gen2_lever, nullptr);
+IconElement dc_service_lever_icon =
+    icon_at(0x2100, dc_service_lever_position, 2, dc_service_lever, followed_by<battery_lever_icon>);
+IconElement battery_lever_icon = icon_at(0x2200, battery_lever_position, 2, battery_lever, followed_by<gen1_lever_icon>);
+IconElement gen1_lever_icon = icon_at(0x2300, gen1_lever_position, 2, gen1_lever, followed_by<apu_gen_lever_icon>);
+IconElement apu_gen_lever_icon = icon_at(0x2400, apu_gen_lever_position, 2, apu_gen_lever, followed_by<gen2_lever_icon>);
+IconElement gen2_lever_icon = icon_at(0x2500, gen2_lever_position, 2, gen2_lever, nullptr);
 
 }  // namespace
 

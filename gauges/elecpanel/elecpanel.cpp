@@ -51,6 +51,6 @@ const GaugeLifecycle life = {
 namespace vortane {
 
 GaugeDescriptor module_gauge =
-    gauge_descriptor("VORTANE", &elecpanel::root, elecpanel::mouse_areas, gauge_callback<elecpanel::life>);
+    gauge_descriptor(VORTANE_GAUGE_NAME, &elecpanel::root, elecpanel::mouse_areas, gauge_callback<elecpanel::life>);
 
 }  // namespace vortane

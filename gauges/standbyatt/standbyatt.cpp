@@ -1,4 +1,5 @@
 // Standby attitude indicator: attitude ball, bank pointer and inclinometer.
+#include "geometry.h"
 #include "vortane/gauge.h"
 
 namespace vortane {
@@ -41,12 +42,11 @@ StaticImageElement background = {
     .element = element_at(ElementKind::static_image, 0x100, {0, 0}, {0, 0}, followed_by<ball>),
 };
 
-// Pitches along its own vertical, 1.26 pixels a unit (one ladder step of 5
-// units is 6.3 pixels), and turns clockwise with the bank.
+// Pitches along its own vertical and turns clockwise with the bank.
 SpriteElement ball = {
-    .element = element_at(ElementKind::sprite, 0x1600, {0, 0}, {85, 85}, followed_by<pointer>),
+    .element = element_at(ElementKind::sprite, 0x1600, {0, 0}, standbyatt::ball_centre, followed_by<pointer>),
     .x_source = token(0), .x_scale = 0,
-    .y_source = token(kPitch), .y_scale = 1.26,
+    .y_source = token(kPitch), .y_scale = standbyatt::pitch_pixels_per_unit,
     .rotation_source = token(kBank), .rotation_scale = -1,
     .picture_scale_x = 1, .picture_scale_y = 1,
     .x_callback = lit_own_x,
@@ -55,14 +55,15 @@ SpriteElement ball = {
 };
 
 NeedleElement pointer = {
-    .element = element_at(ElementKind::needle, 0x1400, {85, 85}, {4, 5}, followed_by<tube>),
+    .element = element_at(ElementKind::needle, 0x1400, standbyatt::ball_centre, standbyatt::pointer_pivot_in_bitmap,
+                          followed_by<tube>),
     .source = token(0),
     .table = bank_scale, .point_count = count_of(bank_scale),
     .callback = bank_pointer,
 };
 
 IconElement tube = {
-    .element = element_at(ElementKind::icon, 0x1200, {49, 130}, {0, 0}, followed_by<slip_ball>),
+    .element = element_at(ElementKind::icon, 0x1200, standbyatt::tube_position, {0, 0}, followed_by<slip_ball>),
     .source = token(0),
     .switch_type = 3, .image_count = 2,
     .callback = lit_own_value,
@@ -70,7 +71,7 @@ IconElement tube = {
 
 // 26.5 pixels for 127 units of slip.
 SliderElement slip_ball = {
-    .element = element_at(ElementKind::slider, 0x1500, {80, 132}, {0, 0}, nullptr),
+    .element = element_at(ElementKind::slider, 0x1500, standbyatt::slip_ball_rest, {0, 0}, nullptr),
     .x_source = token(kSlip), .x_scale = 0.208661417322835,
     .y_source = token(0), .y_scale = 0,
     .x_callback = lit_own_x,
@@ -92,6 +93,6 @@ const GaugeLifecycle life = {
 
 }  // namespace
 
-GaugeDescriptor module_gauge = gauge_descriptor("VORTANE", &root, mouse_areas, gauge_callback<life>);
+GaugeDescriptor module_gauge = gauge_descriptor(VORTANE_GAUGE_NAME, &root, mouse_areas, gauge_callback<life>);
 
 }  // namespace vortane

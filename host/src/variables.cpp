@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
+
+#include "vortane/numbers.h"
 
 namespace vortane::host {
 namespace {
@@ -12,18 +13,6 @@ namespace {
 constexpr std::array<uint32_t, 4> kIntegerTypedTokens = {16, 18, 24, 27};
 
 }  // namespace
-
-int32_t wrap_to_int32(double value) {
-  if (std::isnan(value)) return 0;
-  int64_t whole;
-  if (value >= 9223372036854775807.0)
-    whole = INT64_MAX;
-  else if (value <= -9223372036854775808.0)
-    whole = INT64_MIN;
-  else
-    whole = static_cast<int64_t>(value);
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(whole)));
-}
 
 bool SimVariables::integer_typed(uint32_t token) {
   return std::find(kIntegerTypedTokens.begin(), kIntegerTypedTokens.end(), token) != kIntegerTypedTokens.end();

@@ -25,7 +25,11 @@ TEST(SimVariables, DoubleToIntegerFormIsDefinedForEveryDouble) {
       {1e300, -1},        {-1e300, 0},         {inf, -1},
       {-inf, 0},          {std::nan(""), 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(wrap_to_int32(c.value), c.expected) << c.value;
+  for (const Case& c : cases) {
+    SimVariables v;
+    v.set(7, c.value);
+    EXPECT_EQ(v.integer(7), c.expected) << c.value;
+  }
 }
 
 TEST(SimVariables, EachFormFollowsTheOtherAndTokenZeroStaysZero) {

@@ -1,12 +1,15 @@
 # cmake -DOBJDUMP=<objdump> -DMODULE=<name>.gau -DINTERNAL_NAME=<name> -DTABLE=<bitmaps.txt>
-#       -DBITMAP_DIR=<dir of the 0x<id>.bmp files> -P check_module.cmake
+#       -DBITMAP_DIR=<dir of the 0x<id>.bmp files> -DVERSION=<a.b.c.d> -P check_module.cmake
 #
 # Reads a Windows gauge module without running it and checks what a panel
 # system sees of it: exactly the two data exports, the export directory's name,
 # imports from the system's own libraries only, the bitmaps as RT_BITMAP
 # resources under the table's ids with the table's sizes and the same bytes as
-# the BMP files, and file version 1.0.0.0.
+# the BMP files, and the file version VERSION (the project's).
 cmake_minimum_required(VERSION 3.25)
+if(NOT VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
+  message(FATAL_ERROR "VERSION must be the four-part file version, not '${VERSION}'")
+endif()
 
 set(faults "")
 macro(fault text)
@@ -160,8 +163,8 @@ else()
     math(EXPR v2 "${ms} & 0xFFFF")
     math(EXPR v3 "${ls} >> 16")
     math(EXPR v4 "${ls} & 0xFFFF")
-    if(NOT "${v1}.${v2}.${v3}.${v4}" STREQUAL "1.0.0.0")
-      fault("file version is ${v1}.${v2}.${v3}.${v4}, expected 1.0.0.0")
+    if(NOT "${v1}.${v2}.${v3}.${v4}" STREQUAL "${VERSION}")
+      fault("file version is ${v1}.${v2}.${v3}.${v4}, expected ${VERSION}")
     endif()
   endif()
 endif()
@@ -171,4 +174,4 @@ if(faults)
   message(FATAL_ERROR "${MODULE}:\n  ${text}")
 endif()
 list(LENGTH expected_ids count)
-message(STATUS "${MODULE}: exports, name ${INTERNAL_NAME}, imports [${imports}], ${count} bitmaps, version 1.0.0.0")
+message(STATUS "${MODULE}: exports, name ${INTERNAL_NAME}, imports [${imports}], ${count} bitmaps, version ${VERSION}")

@@ -100,7 +100,9 @@ struct FormatText {
   }
 };
 
-// The descriptor of a gauge as it stands at load.
+// The descriptor of a gauge as it stands at load. A gauge module passes
+// VORTANE_GAUGE_NAME as its name: the build defines it from the gauge's line
+// in the gauge list (gauges/gauges.txt), the name's one home.
 constexpr GaugeDescriptor gauge_descriptor(const char* name, Element** root, MouseArea* mouse_areas,
                                            GaugeCallback callback) {
   return GaugeDescriptor{

@@ -44,8 +44,6 @@ class SimVariables {
   std::unordered_map<uint32_t, Value> values_;
 };
 
-int32_t wrap_to_int32(double value);
-
 // Named integer variables of one panel. Storage is created on first use and
 // never moves, so a binding handed to a module stays valid for the life of the
 // panel; two modules bound to one name share it.

@@ -14,25 +14,39 @@
 namespace artgen {
 
 struct Picture {
-    std::uint32_t id;
-    Canvas canvas;
+  std::uint32_t id;
+  Canvas canvas;
 };
 
 using DrawGauge = std::vector<Picture> (*)();
 
 struct GaugeArt {
-    std::string_view name;
-    DrawGauge draw;
+  std::string_view name;
+  DrawGauge draw;
 };
 
+// Every gauge of the gauge list, in its order: each one's draw function,
+// draw_<gauge>() in resources/<gauge>/art.cpp.
 std::span<const GaugeArt> gauge_arts();
 const GaugeArt* find_gauge_art(std::string_view name);
 
+// A gauge's geometry (gauges/<gauge>/geometry.h: whole pixels, x and y) as
+// the host places pictures by it: a needle turns about the centre of its pivot
+// pixel, a sprite about a grid point, the corner between four pixels.
+template <class P>
+constexpr Point pixel_centre(P p) {
+  return {static_cast<float>(p.x) + 0.5f, static_cast<float>(p.y) + 0.5f};
+}
+template <class P>
+constexpr Point grid_point(P p) {
+  return {static_cast<float>(p.x), static_cast<float>(p.y)};
+}
+
 // One row of a bitmap table: "0x1100 180 180 8 compass card".
 struct BitmapRow {
-    std::uint32_t id;
-    int width, height, bits;
-    std::string description;
+  std::uint32_t id;
+  int width, height, bits;
+  std::string description;
 };
 
 // Throws std::runtime_error naming the file and line of a malformed row.
@@ -43,11 +57,5 @@ std::vector<BitmapRow> read_bitmap_table(const std::filesystem::path& path);
 // naming the gauge and the id; empty when they agree.
 std::vector<std::string> compare_with_table(std::string_view gauge, std::span<const Picture> pictures,
                                             std::span<const BitmapRow> table);
-
-// The draw functions, one per gauge, each in resources/<gauge>/art.cpp.
-std::vector<Picture> draw_compass();
-std::vector<Picture> draw_standbyatt();
-std::vector<Picture> draw_combi();
-std::vector<Picture> draw_elecpanel();
 
 }  // namespace artgen

@@ -15,11 +15,11 @@
 namespace artgen {
 
 struct IndexedImage {
-    int width = 0, height = 0;
-    std::vector<Rgb> palette;             // at most 256 entries
-    std::vector<std::uint8_t> pixels;     // row-major, top row first
+  int width = 0, height = 0;
+  std::vector<Rgb> palette;          // at most 256 entries
+  std::vector<std::uint8_t> pixels;  // row-major, top row first
 
-    Rgb at(int x, int y) const { return palette[pixels[static_cast<std::size_t>(y * width + x)]]; }
+  Rgb at(int x, int y) const { return palette[pixels[static_cast<std::size_t>(y * width + x)]]; }
 };
 
 IndexedImage quantize(int width, int height, std::span<const Rgb> pixels, std::span<const Rgb> keys);

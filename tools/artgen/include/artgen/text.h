@@ -16,12 +16,12 @@ enum class HAlign { left, centre, right };
 enum class VAlign { baseline, middle };  // middle: half the capital height above the baseline
 
 struct TextStyle {
-    Typeface face = Typeface::sans;
-    float size = 10.0f;  // pixel size (em)
-    Rgb colour = white;
-    HAlign h = HAlign::left;
-    VAlign v = VAlign::baseline;
-    float angle = 0.0f;  // degrees clockwise, turned about the anchor point
+  Typeface face = Typeface::sans;
+  float size = 10.0f;  // pixel size (em)
+  Rgb colour = white;
+  HAlign h = HAlign::left;
+  VAlign v = VAlign::baseline;
+  float angle = 0.0f;  // degrees clockwise, turned about the anchor point
 };
 
 // Draw text with its anchor at `at`. Throws std::runtime_error naming the font
