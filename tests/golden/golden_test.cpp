@@ -1,0 +1,136 @@
+// Golden images: every real gauge in a few telling states, drawn by the real
+// `panel` program and compared with the pictures kept in this directory
+// (<gauge>/<state>.png).
+//
+// Two pictures match when no channel (red, green, blue, alpha) of any pixel
+// differs by more than kTolerance, except for at most kAllowedPixels pixels:
+// room for a rounding difference at an anti-aliased edge, none for a moved
+// needle or a different glyph. On a mismatch the test writes the picture it
+// got and a diff picture (differing pixels red, the rest a faint grey copy of
+// the golden) under the build tree and names both.
+//
+// tools/update-golden.sh rewrites the goldens from the current build (it
+// runs this test with VORTANE_UPDATE_GOLDEN=1); look at every picture it
+// changed before committing it.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "picture.h"
+
+namespace vortane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTolerance = 3;
+constexpr int kAllowedPixels = 8;
+
+struct GoldenCase {
+  const char* gauge;
+  const char* state;
+  const char* script;  // probe lines after `load <gauge>`; a cycle and the render follow
+};
+
+// clang-format off
+const GoldenCase kCases[] = {
+    {"compass",    "north",      ""},
+    {"compass",    "east",       "set 83 90"},
+    {"compass",    "heading-225","set 83 225"},
+    {"standbyatt", "level",      ""},
+    {"standbyatt", "climbing-right-turn",  "set 80 30\nset 78 15\nset 69 60"},
+    {"standbyatt", "descending-left-turn", "set 80 -45\nset 78 -10\nset 69 -127"},
+    {"combi",      "on-the-ground", "set 75 1013.25\nset 76 29.92"},
+    {"combi",      "cruise",     "set 74 12345.6\nset 61 200\nset 75 1013.25\nset 76 29.92"},
+    {"combi",      "fast-and-low", "set 74 850\nset 61 470\nset 75 998\nset 76 29.47"},
+    {"elecpanel",  "cold-and-dark", "set 364 0"},
+    {"elecpanel",  "powered",    "set 364 1\ncycle\nclick elecpanel 1\nclick elecpanel 3\nclick elecpanel 4\n"
+                                 "click elecpanel 5\nclick elecpanel 8"},
+    {"elecpanel",  "powered-at-night", "set 364 1\ncycle\nclick elecpanel 1\nclick elecpanel 3\nclick elecpanel 4\n"
+                                       "click elecpanel 5\nclick elecpanel 8\nlighting night"},
+};
+// clang-format on
+
+// For test names and messages: "combi/cruise".
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.gauge << "/" << c.state; }
+
+fs::path golden_file(const GoldenCase& c) {
+  return fs::path(VORTANE_GOLDEN_DIR) / c.gauge / (std::string(c.state) + ".png");
+}
+
+bool updating() {
+  const char* update = std::getenv("VORTANE_UPDATE_GOLDEN");
+  return update != nullptr && std::string(update) == "1";
+}
+
+int channel_difference(const Picture& a, const Picture& b, size_t pixel) {
+  int most = 0;
+  for (size_t c = 0; c < 4; ++c)
+    most = std::max(most, std::abs(int(a.rgba[pixel * 4 + c]) - int(b.rgba[pixel * 4 + c])));
+  return most;
+}
+
+class Golden : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(Golden, MatchesThePictureKeptInTheRepository) {
+  const GoldenCase& c = GetParam();
+  const auto pictures = render_states(c.gauge, {c.script});
+  ASSERT_EQ(pictures.size(), 1u);
+  const Picture& actual = pictures[0];
+  const fs::path golden_path = golden_file(c);
+
+  if (updating()) {
+    fs::create_directories(golden_path.parent_path());
+    ASSERT_TRUE(write_png(golden_path, actual)) << "cannot write " << golden_path;
+    std::printf("wrote %s\n", golden_path.c_str());
+    return;
+  }
+
+  const Picture golden = read_png(golden_path);
+  ASSERT_FALSE(golden.empty()) << "no golden image " << golden_path << "; tools/update-golden.sh writes it";
+  ASSERT_EQ(actual.width, golden.width) << golden_path;
+  ASSERT_EQ(actual.height, golden.height) << golden_path;
+
+  const size_t pixels = static_cast<size_t>(golden.width) * static_cast<size_t>(golden.height);
+  Picture diff = golden;
+  int differing = 0, worst = 0, first_x = -1, first_y = -1;
+  for (size_t i = 0; i < pixels; ++i) {
+    const int d = channel_difference(actual, golden, i);
+    uint8_t* out = &diff.rgba[i * 4];
+    if (d > kTolerance) {
+      if (differing++ == 0) first_x = int(i % size_t(golden.width)), first_y = int(i / size_t(golden.width));
+      worst = std::max(worst, d);
+      out[0] = 255, out[1] = 0, out[2] = 0, out[3] = 255;
+    } else {
+      const uint8_t grey = uint8_t((out[0] + out[1] + out[2]) / 3 / 4 + 32);
+      out[0] = out[1] = out[2] = grey, out[3] = 255;
+    }
+  }
+  if (differing <= kAllowedPixels) return;
+
+  const fs::path dir = fs::path(VORTANE_GOLDEN_OUTPUT_DIR) / c.gauge;
+  fs::create_directories(dir);
+  const fs::path actual_path = dir / (std::string(c.state) + ".actual.png");
+  const fs::path diff_path = dir / (std::string(c.state) + ".diff.png");
+  const bool written = write_png(actual_path, actual) && write_png(diff_path, diff);
+  ADD_FAILURE() << c.gauge << " '" << c.state << "': " << differing << " pixels differ by more than " << kTolerance
+                << " (at most " << kAllowedPixels << " may), by up to " << worst << ", the first at (" << first_x
+                << ", " << first_y << ")\n  golden: " << golden_path.string()
+                << (written ? "\n  actual: " + actual_path.string() + "\n  diff:   " + diff_path.string()
+                            : "\n  (could not write the actual and diff pictures under " + dir.string() + ")");
+}
+
+std::string case_name(const ::testing::TestParamInfo<GoldenCase>& info) {
+  std::string name = std::string(info.param.gauge) + "_" + info.param.state;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gauges, Golden, ::testing::ValuesIn(kCases), case_name);
+
+}  // namespace
+}  // namespace vortane::testing
