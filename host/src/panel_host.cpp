@@ -14,13 +14,14 @@ namespace {
 
 PanelHost* g_host = nullptr;
 
-// A name as text that can be printed: control characters as \xNN.
+// A name as text that can be printed: control characters as <0xNN> (no
+// backslash, which reads as a path separator on Windows).
 std::string printable(const std::string& name) {
   std::string out;
   for (const unsigned char c : name) {
     if (c < 0x20 || c == 0x7f) {
       char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      std::snprintf(escaped, sizeof escaped, "<0x%02X>", c);
       out += escaped;
     } else {
       out += static_cast<char>(c);

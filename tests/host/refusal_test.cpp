@@ -86,10 +86,10 @@ TEST(HostRefusal, ModuleNamesWithControlCharactersAreRefused) {
     const char* shown;
   };
   const Case cases[] = {
-      {std::string("well_formed.so\0", 15), "well_formed.so\\x00"},
-      {"well\x01" "formed", "well\\x01formed"},
-      {"well_formed\x1b[2K", "well_formed\\x1B[2K"},
-      {"well_formed\x7f", "well_formed\\x7F"},
+      {std::string("well_formed.so\0", 15), "well_formed.so<0x00>"},
+      {"well\x01" "formed", "well<0x01>formed"},
+      {"well_formed\x1b[2K", "well_formed<0x1B>[2K"},
+      {"well_formed\x7f", "well_formed<0x7F>"},
   };
   for (const Case& c : cases) {
     const auto run = run_probe("load well_formed\nload " + c.name + "\n", fixture_module_dir());
