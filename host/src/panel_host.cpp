@@ -14,12 +14,14 @@ namespace {
 
 PanelHost* g_host = nullptr;
 
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
 // A name as text that can be printed: control characters as <0xNN> (no
 // backslash, which reads as a path separator on Windows).
 std::string printable(const std::string& name) {
   std::string out;
   for (const unsigned char c : name) {
-    if (c < 0x20 || c == 0x7f) {
+    if (is_control(c)) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "<0x%02X>", c);
       out += escaped;
@@ -165,7 +167,7 @@ LoadedGauge& PanelHost::load(const std::filesystem::path& file) {
   const std::string name = file.stem().string();
   // A NUL cuts the path the system opens short of the name the host compares,
   // and other control characters make names that read alike but differ.
-  if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
+  if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return is_control(c); }))
     throw LoadError("module " + printable(name) + ": the name has a control character; module names are printable text");
   // A second load of one file would share the first one's storage.
   if (find(name) != nullptr) throw LoadError("module " + name + ": is already loaded");

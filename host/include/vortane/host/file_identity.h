@@ -1,6 +1,6 @@
-// Which file a path names, whatever the path says: a link, another spelling
-// or a name cut short by a NUL that reaches the same file gives the same
-// identity. The host loads each module file once by this, not by its name.
+// Which file a path names, whatever the path says: a link or another spelling
+// that reaches the same file gives the same identity. The host loads each
+// module file once by this, not by its name.
 #pragma once
 
 #include <cstdint>
