@@ -31,6 +31,14 @@ void find(SoundBinding& sound) {
   }
 }
 
+// Clears the functions: they point into a library this module no longer keeps
+// loaded, and another holder may unload it at any time.
+void unbind_functions(SoundBinding& sound) {
+  sound.play = nullptr;
+  sound.stop = nullptr;
+  sound.terminate = nullptr;
+}
+
 }  // namespace
 
 void sound_initialise(SoundBinding& sound) {
@@ -40,6 +48,10 @@ void sound_initialise(SoundBinding& sound) {
 
 void sound_update(SoundBinding& sound) {
   find(sound);
+  // Found, but loaded by someone else: keeping its functions would leave this
+  // module calling into memory that the other holder may unload (another
+  // gauge killed, another panel closed). Take a reference of our own.
+  if (sound.library != nullptr && !sound.holds_reference) load(sound);
   resolve_functions(sound);
 }
 
@@ -51,6 +63,8 @@ void sound_kill(SoundBinding& sound) {
     platform::FreeLibrary(sound.library);
     sound.holds_reference = 0;
   }
+  // The handle stays, as the binding keeps it; the functions go with the reference.
+  unbind_functions(sound);
 }
 
 void sound_play(const SoundBinding& sound, const char* path) {

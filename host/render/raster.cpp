@@ -144,6 +144,7 @@ void draw_mapped(Image& dst, const Image& src, const Affine& m, Rect area, Tone 
                    static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{wy} + window->overlay.height))};
     area = area.intersect(win);
   }
+  if (area.empty()) return;
   uint8_t px[4];
   for (int32_t y = area.y0; y < area.y1; ++y) {
     const double cy = y + 0.5;
@@ -153,8 +154,9 @@ void draw_mapped(Image& dst, const Image& src, const Affine& m, Rect area, Tone 
     const uint8_t* overlay = nullptr;
     const uint8_t* shows = nullptr;
     if (window != nullptr) {
-      const size_t row = static_cast<size_t>(y - wy) * static_cast<size_t>(window->overlay.width);
-      const size_t col = static_cast<size_t>(area.x0 - wx);
+      // 64-bit differences: the window may sit anywhere in the integer range.
+      const size_t row = static_cast<size_t>(int64_t{y} - wy) * static_cast<size_t>(window->overlay.width);
+      const size_t col = static_cast<size_t>(int64_t{area.x0} - wx);
       overlay = &window->overlay.rgba[(row + col) * 4];
       shows = &window->shows[row + col];
     }

@@ -12,6 +12,11 @@ constexpr uint32_t kUncompressed = 0;
 // Far beyond any gauge face; keeps size arithmetic small and refuses garbage early.
 constexpr int32_t kMaxSide = 16384;
 
+std::string bad_colour(int32_t x, int32_t y, uint8_t index, uint32_t palette_size) {
+  return "bitmap pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") uses colour " + std::to_string(index) +
+         " of a " + std::to_string(palette_size) + "-colour palette";
+}
+
 }  // namespace
 
 DibInfo read_dib_info(std::span<const uint8_t> dib) {
@@ -55,6 +60,17 @@ DibInfo read_dib_info(std::span<const uint8_t> dib) {
   return info;
 }
 
+void check_dib(std::span<const uint8_t> dib) {
+  const DibInfo info = read_dib_info(dib);
+  if (info.bits_per_pixel != 8 || info.palette_size >= 256) return;  // every byte names a colour
+  for (int32_t y = 0; y < info.height; ++y) {
+    const size_t stored_row = static_cast<size_t>(info.top_down ? y : info.height - 1 - y);
+    const uint8_t* row = dib.data() + info.pixels_offset + stored_row * info.row_stride;
+    for (int32_t x = 0; x < info.width; ++x)
+      if (row[x] >= info.palette_size) throw BitmapError(bad_colour(x, y, row[x], info.palette_size));
+  }
+}
+
 RgbaImage decode_dib(std::span<const uint8_t> dib) {
   const DibInfo info = read_dib_info(dib);
   RgbaImage image;
@@ -69,9 +85,7 @@ RgbaImage decode_dib(std::span<const uint8_t> dib) {
     for (int32_t x = 0; x < info.width; ++x, out += 4) {
       if (info.bits_per_pixel == 8) {
         const uint8_t index = row[x];
-        if (index >= info.palette_size)
-          throw BitmapError("bitmap pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") uses colour " +
-                            std::to_string(index) + " of a " + std::to_string(info.palette_size) + "-colour palette");
+        if (index >= info.palette_size) throw BitmapError(bad_colour(x, y, index, info.palette_size));
         const uint8_t* quad = dib.data() + palette_offset + 4 * static_cast<size_t>(index);
         out[0] = quad[2];
         out[1] = quad[1];

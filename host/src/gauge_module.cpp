@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -22,6 +23,31 @@ template <typename Record>
 Record* as(Element* element) {
   // Every kind record starts with the common part.
   return reinterpret_cast<Record*>(element);
+}
+
+// Checked before a record is read, ahead of where it lies: reading through a
+// misaligned pointer is itself undefined, whatever memory it reaches.
+template <typename Record>
+bool aligned(const Record* record) {
+  return reinterpret_cast<uintptr_t>(record) % alignof(Record) == 0;
+}
+
+template <typename Record>
+std::string misaligned(const std::string& what) {
+  return what + " is misaligned (its record needs " + std::to_string(alignof(Record)) + "-byte alignment)";
+}
+
+bool kind_record_aligned(const Element* element, ElementKind kind) {
+  switch (kind) {
+    case ElementKind::static_image: return aligned(reinterpret_cast<const StaticImageElement*>(element));
+    case ElementKind::needle: return aligned(reinterpret_cast<const NeedleElement*>(element));
+    case ElementKind::string: return aligned(reinterpret_cast<const StringElement*>(element));
+    case ElementKind::slider: return aligned(reinterpret_cast<const SliderElement*>(element));
+    case ElementKind::icon: return aligned(reinterpret_cast<const IconElement*>(element));
+    case ElementKind::moving_image: return aligned(reinterpret_cast<const MovingImageElement*>(element));
+    case ElementKind::sprite: return aligned(reinterpret_cast<const SpriteElement*>(element));
+  }
+  return false;
 }
 
 size_t record_size(ElementKind kind) {
@@ -88,9 +114,11 @@ void GaugeModule::check(const std::filesystem::path& file) {
 
   linkage_ = static_cast<Linkage*>(lib.symbol("Linkage"));
   if (linkage_ == nullptr) fail("exports no Linkage record");
+  if (!aligned(linkage_)) fail(misaligned<Linkage>("Linkage"));
   if (!lib.holds(linkage_, sizeof(Linkage), Access::read)) fail("Linkage lies outside the module's data");
   imports_ = static_cast<ImportTable*>(lib.symbol("ImportTable"));
   if (imports_ == nullptr) fail("exports no ImportTable record");
+  if (!aligned(imports_)) fail(misaligned<ImportTable>("ImportTable"));
   if (!lib.holds(imports_, sizeof(ImportTable), Access::write))
     fail("ImportTable is not writable module data (the host writes its services reference there)");
 
@@ -108,6 +136,7 @@ void GaugeModule::check(const std::filesystem::path& file) {
     fail("ImportTable has no end entry (id 0, null) after the services entry");
 
   descriptor_ = linkage_->gauges[0];
+  if (!aligned(descriptor_)) fail(misaligned<GaugeDescriptor>("gauge descriptor"));
   if (!lib.holds(descriptor_, sizeof(GaugeDescriptor), Access::write))
     fail("gauge descriptor lies outside the module's writable data");
   const GaugeDescriptor& d = *descriptor_;
@@ -120,6 +149,7 @@ void GaugeModule::check(const std::filesystem::path& file) {
     if (d.name[i] == '\0') break;
   }
   if (d.element_root == nullptr) fail("gauge descriptor has no element root");
+  if (!aligned(d.element_root)) fail(misaligned<Element*>("element root"));
   if (!lib.holds(d.element_root, sizeof(Element*), Access::read)) fail("element root lies outside the module");
   if (*d.element_root == nullptr) fail("element root refers to no element");
   if (d.mouse_areas == nullptr) fail("gauge descriptor has no mouse-area list");
@@ -131,6 +161,17 @@ void GaugeModule::check(const std::filesystem::path& file) {
     bitmaps_ = open_module_bitmaps(file);
   } catch (const BitmapError& e) {
     fail(std::string("bitmaps: ") + e.what());
+  }
+  // Every bitmap, also those no element names yet (an icon's further images):
+  // a module that cannot be drawn is refused now, not at its first picture.
+  if (bitmaps_) {
+    for (const uint32_t id : bitmaps_->ids()) {
+      try {
+        check_dib(*bitmaps_->dib(id));
+      } catch (const BitmapError& e) {
+        fail("bitmap " + hex(id) + " is not usable: " + e.what());
+      }
+    }
   }
 
   walk_elements();
@@ -163,6 +204,7 @@ void GaugeModule::walk_elements() {
       fail("element chain has a cycle: element " + std::to_string(parent) + " leads back to element " +
            std::to_string(first));
     }
+    if (!aligned(element)) fail(misaligned<Element>("element " + std::to_string(index)));
     if (!library_->holds(element, sizeof(Element), Access::write))
       fail("element " + std::to_string(index) + " lies outside the module's writable data");
     seen.insert(element);
@@ -170,6 +212,8 @@ void GaugeModule::walk_elements() {
     elements_.push_back(ElementState{element, {}, false, nullptr});
 
     if (element->children == nullptr) continue;
+    if (!aligned(element->children))
+      fail(misaligned<Element*>("children list of element " + std::to_string(index)));
     std::vector<Element*> children;
     for (size_t i = 0;; ++i) {
       if (!library_->holds(element->children + i, sizeof(Element*), Access::read))
@@ -189,19 +233,15 @@ void GaugeModule::check_element(size_t index, Element* element) {
     fail("element " + std::to_string(index) + " has unknown kind " + std::to_string(raw_kind));
   const ElementKind kind = element->kind;
   const std::string where = "element " + std::to_string(index) + " (" + element_kind_name(kind) + ")";
+  if (!kind_record_aligned(element, kind)) fail(where + " is misaligned for its kind's record");
   if (!library_->holds(element, record_size(kind), Access::write))
     fail(where + " lies outside the module's writable data");
 
   auto need_bitmap = [&](uint32_t id, const char* role) {
     const std::string what = where + ": " + role + " resource " + hex(id);
     if (!bitmaps_) fail(what + " is missing: the module file carries no bitmaps");
-    const auto dib = bitmaps_->dib(id);
-    if (!dib) fail(what + " is missing from the module's bitmaps");
-    try {
-      read_dib_info(*dib);
-    } catch (const BitmapError& e) {
-      fail(what + " is not a usable bitmap: " + e.what());
-    }
+    // Present is enough: every bitmap the module carries was checked whole.
+    if (!bitmaps_->dib(id)) fail(what + " is missing from the module's bitmaps");
   };
   auto need_callback = [&](ElementCallback callback, const char* role) {
     if (callback == nullptr) fail(where + " has no " + role);
@@ -219,6 +259,7 @@ void GaugeModule::check_element(size_t index, Element* element) {
       if (needle->point_count < 2 || needle->point_count > kMaxNeedlePoints)
         fail(where + " has " + std::to_string(needle->point_count) + " calibration points (2 to " +
              std::to_string(kMaxNeedlePoints) + ")");
+      if (!aligned(needle->table)) fail(where + ": " + misaligned<NonlinearityPoint>("calibration table"));
       if (!library_->holds(needle->table, needle->point_count * sizeof(NonlinearityPoint), Access::read))
         fail(where + ": calibration table lies outside the module's data");
       for (uint32_t i = 0; i < needle->point_count; ++i) {
@@ -272,6 +313,7 @@ void GaugeModule::check_element(size_t index, Element* element) {
 
 void GaugeModule::check_mouse_areas() {
   MouseArea* list = descriptor_->mouse_areas;
+  if (!aligned(list)) fail(misaligned<MouseArea>("mouse-area list"));
   for (size_t i = 0; i < kMaxMouseAreas; ++i) {
     MouseArea* area = list + i;
     const std::string where = "mouse-area record " + std::to_string(i);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -12,6 +13,31 @@ namespace vortane::host {
 namespace {
 
 PanelHost* g_host = nullptr;
+
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+// A name as text that can be printed: control characters as <0xNN> (no
+// backslash, which reads as a path separator on Windows).
+std::string printable(const std::string& name) {
+  std::string out;
+  for (const unsigned char c : name) {
+    if (is_control(c)) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "<0x%02X>", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// The middle of [start, start + length) in 64 bits, held within the 32-bit
+// range: a box at the edge of that range must not wrap to the other side.
+int32_t middle(int32_t start, int32_t length) {
+  const int64_t point = int64_t{start} + length / 2;
+  return static_cast<int32_t>(std::clamp<int64_t>(point, INT32_MIN, INT32_MAX));
+}
 
 void VORTANE_CALL services_lookup_var(ModuleVariable* slot) { g_host->lookup_var(slot); }
 void VORTANE_CALL services_initialize_var_by_name(ModuleVariable* slot, const char* name) {
@@ -139,11 +165,22 @@ PanelHost::~PanelHost() {
 
 LoadedGauge& PanelHost::load(const std::filesystem::path& file) {
   const std::string name = file.stem().string();
+  // A NUL cuts the path the system opens short of the name the host compares,
+  // and other control characters make names that read alike but differ.
+  if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return is_control(c); }))
+    throw LoadError("module " + printable(name) + ": the name has a control character; module names are printable text");
   // A second load of one file would share the first one's storage.
   if (find(name) != nullptr) throw LoadError("module " + name + ": is already loaded");
+  const std::optional<FileIdentity> identity = file_identity(file);
+  if (identity) {
+    for (const LoadedGauge& gauge : gauges_)
+      if (gauge.file == identity)
+        throw LoadError("module " + name + ": is the file of module " + gauge.module->name() +
+                        ", which is already loaded (one file loads once, whatever its name)");
+  }
   auto module = GaugeModule::load(file);
   module->imports().services.reference = &g_services;
-  return gauges_.emplace_back(LoadedGauge{std::move(module), false, {}});
+  return gauges_.emplace_back(LoadedGauge{std::move(module), false, {}, identity});
 }
 
 LoadedGauge* PanelHost::find(std::string_view name) {
@@ -235,11 +272,13 @@ void PanelHost::click_area(LoadedGauge& gauge, size_t area) {
   if (area < 1 || area > areas.size())
     throw std::out_of_range("module " + gauge.module->name() + " has " + std::to_string(areas.size()) +
                             " mouse areas, not " + std::to_string(area));
+  if (!gauge.live) return;
   MouseArea& a = *areas[area - 1];
-  press(gauge, a, PixelPoint{a.box.x + a.box.width / 2, a.box.y + a.box.height / 2});
+  press(gauge, a, PixelPoint{middle(a.box.x, a.box.width), middle(a.box.y, a.box.height)});
 }
 
 bool PanelHost::click_at(LoadedGauge& gauge, int32_t x, int32_t y) {
+  if (!gauge.live) return false;
   for (MouseArea* area : gauge.module->mouse_areas()) {
     const PixelBox& b = area->box;
     // 64-bit sums: a box near the edge of the integer range must not wrap.
@@ -258,11 +297,15 @@ void PanelHost::press(LoadedGauge& gauge, MouseArea& area, PixelPoint point) {
   area.handler(&point, area.event_flags);
 }
 
-std::vector<Event> PanelHost::take_events() { return std::exchange(events_, {}); }
+EventBatch PanelHost::take_events() { return std::exchange(events_, {}); }
 
 void PanelHost::record(Event event) {
+  if (events_.events.size() >= kMaxLoggedEvents) {
+    ++events_.dropped;
+    return;
+  }
   if (current_ != nullptr) event.module = current_->module->name();
-  events_.push_back(std::move(event));
+  events_.events.push_back(std::move(event));
 }
 
 void PanelHost::lookup_var(ModuleVariable* slot) {

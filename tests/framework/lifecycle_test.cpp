@@ -129,6 +129,34 @@ TEST_F(Lifecycle, KillBeforeAnyUpdateReleasesTheInitialiseReference) {
   EXPECT_NE(sound.library, nullptr) << "the handle stays in the binding";
 }
 
+TEST_F(Lifecycle, KillClearsTheFunctionsWithTheReference) {
+  run_gauge_service(life, kServiceInitialise);
+  ASSERT_NE(sound.play, nullptr);
+  run_gauge_service(life, kServiceKill);
+  EXPECT_EQ(sound.play, nullptr);
+  EXPECT_EQ(sound.stop, nullptr);
+  EXPECT_EQ(sound.terminate, nullptr);
+  EXPECT_NE(sound.library, nullptr) << "the handle stays in the binding";
+}
+
+// Found while another holder keeps it loaded: the update takes a reference of
+// its own, so that the other holder's release cannot unload the library under
+// the functions this module keeps, and the kill releases exactly that one.
+TEST_F(Lifecycle, UpdateTakesItsOwnReferenceToALibraryLoadedElsewhere) {
+  platform::LibraryHandle other = platform::LoadLibraryA(kSoundLibraryName);
+  ASSERT_NE(other, nullptr) << "GaugeSound.so must sit beside the test program";
+  run_gauge_service(life, kServiceUpdate);
+  EXPECT_TRUE(sound.holds_reference);
+  platform::FreeLibrary(other);
+  EXPECT_TRUE(sound_library_loaded()) << "the other holder's release unloaded the library under the module";
+  EXPECT_NE(sound.play, nullptr);
+
+  run_gauge_service(life, kServiceUpdate);  // held already: no second reference
+  run_gauge_service(life, kServiceKill);
+  EXPECT_FALSE(sound_library_loaded());
+  EXPECT_EQ(sound.play, nullptr);
+}
+
 TEST_F(Lifecycle, UpdateThatLoadsTheLibraryHoldsItsReference) {
   run_gauge_service(life, kServiceUpdate);
   EXPECT_TRUE(sound.holds_reference);

@@ -149,6 +149,32 @@ TEST(HostMouse, ClickAtPicksTheFirstAreaInListOrderThatHoldsThePoint) {
   }
 }
 
+// The middle of a box is worked out in 64 bits and held within the 32-bit
+// range, so that it stays on the box's side of the range; the edge_areas
+// fixture reports the point it gets as key event x (its bits), value y.
+TEST(HostMouse, ClickAtTheMiddleOfABoxAtTheEdgeOfTheRangeStaysInTheRange) {
+  const auto run = probe("load edge_areas\nclick edge_areas 1\nclick edge_areas 2\nclick edge_areas 3\n"
+                         "click edge_areas 4\nevents\n");
+  ASSERT_EQ(run.lines.size(), 1u);
+  const json expected = json::parse(R"({"events":[
+    {"module":"edge_areas","type":"key","event":2147483647,"value":2147483647},
+    {"module":"edge_areas","type":"key","event":2147483648,"value":-2147483648},
+    {"module":"edge_areas","type":"key","event":2147483647,"value":-2147483647},
+    {"module":"edge_areas","type":"key","event":3221225471,"value":0}]})");
+  EXPECT_EQ(run.lines[0], expected);
+}
+
+// The simulator sends nothing to a gauge it has killed; neither does the host.
+TEST(HostMouse, AKilledGaugeTakesNoClicksUntilInitialisedAgain) {
+  const auto run = probe(
+      "load mechanics\nkill mechanics\nevents\nclick mechanics 1\nclickat mechanics 5 5\nevents\n"
+      "dump mechanics\ninit mechanics\nclick mechanics 2\nevents\n");
+  ASSERT_EQ(run.lines.size(), 4u);
+  EXPECT_EQ(run.lines[1], json::parse(R"({"events":[]})"));
+  EXPECT_EQ(run.lines[2]["named"]["shared"], 0) << "a click reached the killed gauge";
+  EXPECT_EQ(run.lines[3], json::parse(R"({"events":[{"module":"mechanics","type":"key","event":200,"value":0}]})"));
+}
+
 TEST(HostEvents, LogTagsEachCallWithItsModuleInOrderAndClears) {
   const auto run = probe(
       "load mechanics\nload mechanics_b\nevents\n"
@@ -170,6 +196,22 @@ TEST(HostEvents, LogTagsEachCallWithItsModuleInOrderAndClears) {
     {"module":"mechanics","type":"library_load","name":"GaugeSound","ok":false},
     {"module":"mechanics","type":"playsound","name":"sound\\BEEP.WAV","flags":131073}]})");
   EXPECT_EQ(run.lines[3], without_sound);
+}
+
+// The log keeps the first kMaxLoggedEvents (100000) events; the rest are
+// counted, and the next `events` line adds how many it dropped. A line that
+// dropped nothing has no such key. Compass logs one look-up per cycle.
+TEST(HostEvents, LogHoldsAtMostItsCapAndCountsWhatItDropped) {
+  const auto run = run_probe("load compass\ncycle 100002\nevents\ncycle\nevents\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.lines.size(), 2u);
+  const json& full = run.lines[0];
+  ASSERT_EQ(full["events"].size(), 100000u);
+  EXPECT_EQ(full["events"][0]["type"], "library_load");
+  EXPECT_EQ(full["events"][99999]["type"], "library_find");
+  EXPECT_EQ(full["dropped"], 3);
+  EXPECT_EQ(run.lines[1], json::parse(R"({"events":[
+    {"module":"compass","type":"library_find","name":"GaugeSound","ok":true}]})"));
 }
 
 TEST(HostServicesCalls, ServiceIdsReachTheGaugeAndKillTakesItOutOfTheCycle) {

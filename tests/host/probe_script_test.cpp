@@ -26,6 +26,8 @@ TEST(ProbeScript, BadLinesStopTheRunWithTheirLineNumber) {
       {"set 0x100000000 1", "bad token '0x100000000'"},
       {"set 9 1.5x", "bad value '1.5x'"},
       {"set 9 infinity", "bad value 'infinity'"},
+      {"set 9 1e400", "bad value '1e400'"},  // too large: inf is spelled inf
+      {"set 9 -1e400", "bad value '-1e400'"},
       {"setint 9 1.5", "bad value '1.5'"},
       {"setint 9 0x100000000", "bad value '0x100000000'"},
       {"named shared 2147483648x", "bad value '2147483648x'"},
@@ -77,6 +79,27 @@ TEST(ProbeScript, ALineLongerThanTheCapStopsTheRun) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.errors, "line 3: longer than the 8192 bytes a script line may have\n");
   EXPECT_TRUE(run.lines.empty());
+}
+
+// A literal too small for any double reads as the nearest one: a subnormal,
+// or zero of its sign. String A of the mechanics fixture shows token 7 as %g.
+TEST(ProbeScript, ValuesBelowTheSmallestDoubleReadAsTheNearestOne) {
+  struct Case {
+    const char* literal;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"5e-324", "4.94066e-324"},  {"3e-324", "4.94066e-324"}, {"2e-324", "0"},
+      {"1e-400", "0"},             {"-1e-400", "-0"},           {"0.00001e-99999999999999999999", "0"},
+      {"-2.2250738585072014e-308", "-2.22507e-308"},
+  };
+  for (const Case& c : cases) {
+    const auto run = run_probe(std::string("load mechanics\nset 7 ") + c.literal + "\ncycle\ndump mechanics\n",
+                               fixture_module_dir());
+    ASSERT_EQ(run.status, 0) << c.literal << ": " << run.errors;
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(vortane::testing::element(run.lines[0], 2)["text"], std::string(c.shown) + "@3") << c.literal;
+  }
 }
 
 TEST(ProbeScript, CommandLineUsage) {

@@ -52,6 +52,11 @@ TEST(HostRefusal, EachMalformedModuleIsRefusedWithItsFault) {
       {"bad_missing_resource", "element 1 (sprite): window resource 0x401 is missing from the module's bitmaps"},
       {"bad_missing_export", "exports no ImportTable record"},
       {"bad_no_mouse_end", "mouse-area list is not closed by an end record"},
+      // Refused before anything is read through the pointer.
+      {"bad_misaligned_element", "element 1 is misaligned"},
+      {"bad_misaligned_mouse_areas", "mouse-area list is misaligned"},
+      // Refused at load, not at the first picture drawn.
+      {"bad_pixel_index", "bitmap 0x100 is not usable: bitmap pixel (0, 0) uses colour 5 of a 2-colour palette"},
       {"no_such_module", "no module file"},
   };
   for (const Case& c : cases) {
@@ -132,6 +137,43 @@ TEST(HostRefusal, AModuleFileOverTheSizeCapIsRefused) {
   EXPECT_EQ(run.errors,
             "line 3: module over_cap: cannot be loaded: the file is 67108865 bytes; a module file may have at most "
             "67108864 (64 MiB)\n");
+}
+
+// Two names for one file would share one module's storage: the same file is
+// refused under any other name, here a link to it.
+TEST(HostRefusal, AModuleFileIsLoadedOnlyOnceWhateverItsName) {
+  const fs::path dir = fs::temp_directory_path() / ("vortane-aliases-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::create_symlink(fixture_module_dir() / "well_formed.so", dir / "well_formed.so");
+  fs::create_symlink("well_formed.so", dir / "alias.so");
+  const auto run = run_probe("load well_formed\nload alias\n", dir);
+  fs::remove_all(dir);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.errors,
+            "line 2: module alias: is the file of module well_formed, which is already loaded "
+            "(one file loads once, whatever its name)\n");
+}
+
+// A NUL cuts the path short of the name that the host compares, so that
+// "well_formed.so<NUL>" opens the file of well_formed; other control
+// characters make names that print alike. None is a module name.
+TEST(HostRefusal, ModuleNamesWithControlCharactersAreRefused) {
+  struct Case {
+    std::string name;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {std::string("well_formed.so\0", 15), "well_formed.so<0x00>"},
+      {"well\x01" "formed", "well<0x01>formed"},
+      {"well_formed\x1b[2K", "well_formed<0x1B>[2K"},
+      {"well_formed\x7f", "well_formed<0x7F>"},
+  };
+  for (const Case& c : cases) {
+    const auto run = run_probe("load well_formed\nload " + c.name + "\n", fixture_module_dir());
+    EXPECT_EQ(run.status, 2) << c.shown;
+    EXPECT_EQ(run.errors, std::string("line 2: module ") + c.shown +
+                              ": the name has a control character; module names are printable text\n");
+  }
 }
 
 }  // namespace

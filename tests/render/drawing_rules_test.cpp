@@ -53,6 +53,19 @@ TEST(WindowBitmap, NearBlackShowsThePicturePureBlackWhatLiesUnderOtherColoursSta
   }
 }
 
+// The same window placed at x = INT32_MIN: nothing of it reaches the face, and
+// working out where its rows would start must not overflow (the sanitizer
+// build checks that).
+TEST(WindowBitmap, AWindowAtTheFarLeftOfTheIntegerRangeDrawsNothing) {
+  Rig rig("window_far_left");
+  for (const double value : {0.0, 20.0}) {
+    const Image frame = rig.draw({{10, value}});
+    for (int y = 0; y < frame.height; ++y)
+      for (int x = 0; x < frame.width; ++x)
+        ASSERT_EQ(frame.pixel(x, y), rgba(kBlue)) << "value " << value << " at (" << x << ", " << y << ")";
+  }
+}
+
 // The picture column that the tape fixture shows at a frame column.
 int tape_column(const Image& frame, int x) {
   const Rgba low = frame.pixel(x, 10), high = frame.pixel(x, 11);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -42,7 +43,9 @@ Runs SCRIPT (a file, or - for standard input) against gauge modules loaded
 from DIR (default: the build's module directory) and prints JSON lines.
 One command a line, at most 8192 bytes; blank lines and # comments are
 ignored. The script is read a line at a time, so it may be a stream of any
-length. Integers are decimal or 0x hex; values also take nan, inf and -inf.
+length. Integers are decimal or 0x hex; values also take nan, inf and -inf,
+and a value too small for any double reads as the nearest one (a subnormal,
+or zero of its sign).
 
   load NAME              load DIR/NAME.so (NAME.gau on Windows) and initialise it (service 4)
   sound absent|present   whether later loads of the sound library succeed
@@ -55,8 +58,10 @@ length. Integers are decimal or 0x hex; values also take nan, inf and -inf.
   clickat NAME X Y       the first child area in list order whose box holds (X, Y)
   service NAME ID        the gauge callback with service ID
   init NAME, kill NAME   services 4 and 12; a killed gauge sits out the cycles
+                         and takes no clicks until it is initialised again
   dump NAME              one JSON line: the gauge's elements, named variables, mouse areas
   events                 one JSON line: what happened since the last events; clears the log
+                         (it holds 100000 events; "dropped" counts any beyond)
 
 A module file (ELF) may have at most 64 MiB, its bitmap section at most
 32 MiB; a larger one is refused, as is one cut short.
@@ -88,6 +93,28 @@ std::optional<int64_t> parse_integer(std::string_view text) {
   return negative ? -value : value;
 }
 
+// Whether a decimal literal that no double holds is too small rather than too
+// large: the place of its first non-zero digit plus its exponent is negative.
+// Only asked of literals that from_chars found out of range, which lie far from 1.
+bool is_below_every_double(std::string_view literal) {
+  if (!literal.empty() && literal[0] == '-') literal.remove_prefix(1);
+  const size_t exponent_at = literal.find_first_of("eE");
+  const std::string_view significand = literal.substr(0, exponent_at);
+  const size_t point = std::min(significand.find('.'), significand.size());
+  const size_t first = significand.find_first_not_of("0.");
+  if (first == std::string_view::npos) return true;  // zero
+  int64_t place = first < point ? static_cast<int64_t>(point - first) - 1 : -static_cast<int64_t>(first - point);
+  if (exponent_at != std::string_view::npos) {
+    std::string_view exponent = literal.substr(exponent_at + 1);
+    const bool negative = !exponent.empty() && exponent[0] == '-';
+    if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.remove_prefix(1);
+    int64_t magnitude = 0;
+    for (char c : exponent) magnitude = std::min<int64_t>(magnitude * 10 + (c - '0'), int64_t{1} << 40);
+    place += negative ? -magnitude : magnitude;
+  }
+  return place < 0;
+}
+
 std::optional<double> parse_double(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -103,7 +130,14 @@ std::optional<double> parse_double(std::string_view text) {
   if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
   double value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  if (digits.empty() || end != digits.data() + digits.size()) return std::nullopt;
+  if (error == std::errc::result_out_of_range && is_below_every_double(digits)) {
+    // Nearer to zero than to the least subnormal (from_chars gives those that
+    // round to a subnormal): the nearest double is zero, of the literal's sign.
+    value = digits[0] == '-' ? -0.0 : 0.0;
+  } else if (error != std::errc()) {
+    return std::nullopt;
+  }
   // from_chars takes these spellings too; only the lower-case three above are numbers here.
   if (!std::isfinite(value)) return std::nullopt;
   return value;
@@ -386,8 +420,9 @@ void Probe::dump(Args a) {
 void Probe::events(Args) {
   using vortane::host::EventType;
   JsonLine j;
+  const vortane::host::EventBatch batch = host_.take_events();
   j.begin_object().key("events").begin_array();
-  for (const auto& event : host_.take_events()) {
+  for (const auto& event : batch.events) {
     j.begin_object().key("module");
     if (event.module.empty())
       j.null();
@@ -415,7 +450,10 @@ void Probe::events(Args) {
     }
     j.end_object();
   }
-  j.end_array().end_object();
+  j.end_array();
+  // Only when the log was full, so that a line without losses reads as before.
+  if (batch.dropped > 0) j.key("dropped").integer(static_cast<int64_t>(batch.dropped));
+  j.end_object();
   print(j);
 }
 

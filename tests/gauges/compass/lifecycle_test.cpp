@@ -91,6 +91,24 @@ TEST(Lifecycle, AbsentLibraryIsSilentUntilItArrives) {
                                 "compass library_free GaugeSound ok"}));
 }
 
+// A library that another gauge loaded, found by an update of a gauge that
+// holds no reference (its own load failed): that update takes a reference of
+// its own, so the other gauge's kill cannot unload the library under its next
+// click, and its kill releases exactly that reference.
+TEST(Lifecycle, UpdateTakesItsOwnReferenceToALibraryAnotherModuleLoaded) {
+  const auto batches = events_of(
+      "sound absent\nload elecpanel\nsound present\nload compass\nevents\ncycle\nevents\n"
+      "kill compass\nclick elecpanel 1\nevents\ncycle\nkill elecpanel\nevents\n");
+  ASSERT_EQ(batches.size(), 4u);
+  EXPECT_EQ(batches[0], (Events{"elecpanel library_load GaugeSound failed", "compass library_load GaugeSound ok"}));
+  EXPECT_EQ(batches[1], (Events{"elecpanel library_find GaugeSound ok", "elecpanel library_load GaugeSound ok",
+                                "compass library_find GaugeSound ok"}));
+  EXPECT_EQ(batches[2], (Events{"compass library_find GaugeSound ok", "compass gaugesound_terminate",
+                                "compass library_free GaugeSound ok", "elecpanel gaugesound_play sound\\CLICK.WAV"}));
+  EXPECT_EQ(batches[3], (Events{"elecpanel library_find GaugeSound ok", "elecpanel library_find GaugeSound ok",
+                                "elecpanel gaugesound_terminate", "elecpanel library_free GaugeSound ok"}));
+}
+
 TEST(Lifecycle, OtherServiceIdsAreIgnored) {
   std::string script = "load standbyatt\nset 80 30\ncycle\nevents\ndump standbyatt\n";
   for (const char* id : {"0", "1", "2", "3", "5", "7", "8", "9", "11", "13", "100", "-1", "-6", "0x7fffffff"}) {

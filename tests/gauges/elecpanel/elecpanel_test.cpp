@@ -274,6 +274,25 @@ TEST(ElecPanel, PositionsClearedAtTheFirstDrawOnlyAndSurviveAKill) {
   }
 }
 
+// However it was killed, the panel takes no clicks until it is initialised
+// again: a click would call into a sound library its kill released.
+TEST(ElecPanel, KilledPanelTakesNoClicksUntilInitialisedAgain) {
+  const char* kills[] = {"kill elecpanel", "service elecpanel 12", "kill elecpanel\ncycle",
+                         "kill elecpanel\nkill elecpanel"};
+  for (const char* kill : kills) {
+    // Killed: the upper half would light DC. Initialised again: the lower
+    // half, which takes a lit button on to 2 and leaves a dark one dark.
+    const Outcome r = play(std::string("cycle\n") + kill +
+                           "\nevents\nclick elecpanel 1\nclickat elecpanel 110 15\nevents\n"
+                           "init elecpanel\ncycle\nclick elecpanel 2\nevents\ncycle\ndump elecpanel\n");
+    ASSERT_EQ(r.events.size(), 3u) << kill;
+    EXPECT_EQ(r.events[1], Events{}) << kill << ": a killed panel answered a click";
+    EXPECT_EQ(r.events[2], (Events{"library_load", "library_find", "play sound\\CLICK.WAV '' 0"})) << kill;
+    ASSERT_EQ(r.dumps.size(), 1u) << kill;
+    EXPECT_EQ(value_of(r.dumps[0], kDcLamp), 0) << kill << ": a click on the killed panel moved the button";
+  }
+}
+
 // Areas 1 and 2 share the row y = 23; the host takes the first in list order.
 TEST(ElecPanel, ClicksLandOnTheAreaUnderThePoint) {
   struct Case {

@@ -82,4 +82,8 @@ struct RgbaImage {
 
 RgbaImage decode_dib(std::span<const uint8_t> dib);
 
+// Throws BitmapError for everything decode_dib would refuse, without decoding:
+// the header, and every pixel's colour against the palette.
+void check_dib(std::span<const uint8_t> dib);
+
 }  // namespace vortane::host

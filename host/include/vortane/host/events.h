@@ -2,6 +2,7 @@
 // the module the host was calling into at the time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ enum class EventType {
 
 const char* event_type_name(EventType type);
 
+// The most events the log holds between two reads. A module may log an event
+// on every cycle and the log is emptied only when it is read, so a long run
+// would otherwise grow it without end; later events are counted, not kept.
+inline constexpr size_t kMaxLoggedEvents = 100000;
+
 struct Event {
   std::string module;  // the module's file stem; empty when no module was being called
   EventType type = EventType::key;
@@ -30,6 +36,13 @@ struct Event {
   std::string arg2;
   uint32_t flags = 0;
   bool ok = false;
+};
+
+// What the log held at a read: the events kept, oldest first, and how many
+// came after it was full.
+struct EventBatch {
+  std::vector<Event> events;
+  uint64_t dropped = 0;
 };
 
 }  // namespace vortane::host

@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "vortane/abi.h"
 #include "vortane/host/events.h"
+#include "vortane/host/file_identity.h"
 #include "vortane/host/gauge_module.h"
 #include "vortane/host/variables.h"
 
@@ -27,6 +29,7 @@ struct LoadedGauge {
   std::unique_ptr<GaugeModule> module;
   bool live = false;                   // initialised and not killed since
   std::vector<std::string> named;      // names it bound, in first-bound order
+  std::optional<FileIdentity> file;    // the module file, whatever name it was loaded by
 };
 
 class PanelHost {
@@ -37,7 +40,8 @@ class PanelHost {
   PanelHost& operator=(const PanelHost&) = delete;
 
   // Loads and checks a module and hands it the services table; does not
-  // initialise it. Throws LoadError naming the module and the fault.
+  // initialise it. Throws LoadError naming the module and the fault, also for
+  // a name with a control character and for a file already loaded under any name.
   LoadedGauge& load(const std::filesystem::path& file);
   LoadedGauge* find(std::string_view name);
   // In load order; entries never move.
@@ -61,13 +65,17 @@ class PanelHost {
   std::function<void(LoadedGauge&)> draw;
 
   // Child area `area` (1-based, list order), clicked at the middle of its box.
-  // Throws std::out_of_range for an area the gauge does not have.
+  // Throws std::out_of_range for an area the gauge does not have. A gauge
+  // that is not live (killed, or never initialised) gets no click, as the
+  // simulator sends none to a gauge it has killed.
   void click_area(LoadedGauge& gauge, size_t area);
-  // The first child area in list order whose box holds the point; false when none does.
+  // The first child area in list order whose box holds the point; false when
+  // none does or the gauge is not live.
   bool click_at(LoadedGauge& gauge, int32_t x, int32_t y);
 
-  // The events since the last call, oldest first.
-  std::vector<Event> take_events();
+  // The events since the last call, oldest first, at most kMaxLoggedEvents,
+  // and the number dropped because the log was full.
+  EventBatch take_events();
 
   // Called by the hooks and services; public for them only.
   void record(Event event);
@@ -84,7 +92,7 @@ class PanelHost {
   std::deque<LoadedGauge> gauges_;
   SimVariables variables_;
   NamedVariables named_;
-  std::vector<Event> events_;
+  EventBatch events_;
   bool sound_available_ = true;
   LoadedGauge* current_ = nullptr;
 };
