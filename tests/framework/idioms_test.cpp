@@ -1,3 +1,5 @@
+#include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,32 @@ TEST(ElementFlags, LitAndHiddenLeaveOtherBitsAlone) {
   for (double power : {1.0, 2.0, -1.0, 0.0}) {
     light_with_panel(&element, power);
     EXPECT_EQ((element.flags & kFlagLit) != 0, power == 1.0) << power;
+  }
+}
+
+// One turn taken off at most: the rotation of a symbol on a rose turned to the heading.
+TEST(HeadingRelative, TakesOneTurnOffAbove359Only) {
+  struct Case {
+    double bearing, heading, expected;
+  } cases[] = {
+      {0, 0, 0},          {359, 0, 359},   {359.5, 0, 359.5}, {0, 0.5, -0.5}, {5, 10, 355},
+      {90, 0, 90},        {0, 90, 270},    {720, 0, 720},     {-10, 0, 350}, {270, 271, 359},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(heading_relative(c.bearing, c.heading), c.expected) << c.bearing << " at heading " << c.heading;
+  EXPECT_TRUE(std::isnan(heading_relative(std::nan(""), 0)));
+}
+
+int32_t display_storage;
+ModuleVariable display_slot{.binding = &display_storage};
+
+TEST(ScreenCover, CoversOnlyWhileDisplayIsZeroAndLeavesTheLitFlag) {
+  IconElement cover{.element = {.kind = ElementKind::icon, .flags = kFlagsAtLoad}, .image_count = 2};
+  for (int32_t display : {0, 1, -1, 2, INT32_MIN}) {
+    display_storage = display;
+    EXPECT_EQ(screen_cover<display_slot>(&cover.element), 0.0);
+    EXPECT_EQ((cover.element.flags & kFlagHidden) != 0, display != 0) << display;
+    EXPECT_EQ(cover.element.flags & ~uint32_t{kFlagHidden}, uint32_t{kFlagsAtLoad}) << display;
   }
 }
 

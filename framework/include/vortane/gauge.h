@@ -208,6 +208,27 @@ inline double write_label(Element* element, const char* format) {
 }
 
 // ---------------------------------------------------------------------------
+// Display idioms, shared by the screens of the panel
+
+// Screen cover: the last element of a display's chain, a near-black face over
+// everything while the panel's "display" is 0; any other value, negative ones
+// included, hides it. The lit flag is left as it is.
+template <ModuleVariable& display>
+double VORTANE_CALL screen_cover(Element* element) {
+  show_when(element, named_read(display) == 0);
+  return own_value(element);
+}
+
+// Where a bearing stands on a rose turned to `heading`, for a sprite turned
+// with scale -1: bearing + 360 - heading, less one turn when above 359. Only
+// one turn is taken off, so 359 stays 359, 359.5 stays 359.5 and a result
+// from the range (359, 360] comes out just below 0 (-0.5 for 359.5).
+constexpr double heading_relative(double bearing, double heading) {
+  const double r = bearing + 360.0 - heading;
+  return r > 359.0 ? r - 360.0 : r;
+}
+
+// ---------------------------------------------------------------------------
 // Mouse handler idioms
 
 // Panel-local toggle switch: 0 becomes 1, anything else 0; then the switch sound.
