@@ -97,5 +97,30 @@ TEST(ScreenCover, CoversOnlyWhileDisplayIsZeroAndLeavesTheLitFlag) {
   }
 }
 
+// Lit on every call, the unlit state of a moment before included, and only the words inside the box.
+TEST(LitLabel, LitWhateverTheFlagsWereAndWritesTheWords) {
+  char text[kTextCapacity];
+  StringElement label{.element = {.kind = ElementKind::string, .flags = kFlagsAtLoad | kFlagHidden}, .text = text};
+  label.source[0].value.number = 1234.5;
+  EXPECT_EQ(lit_label<"UP%4.0f">(&label.element), 0.0);
+  EXPECT_EQ(label.element.flags, kFlagsAtLoad | kFlagHidden | kFlagLit) << "lit, the hidden flag left alone";
+  EXPECT_STREQ(text, "UP1234");
+}
+
+// The own value of each axis, the flags untouched: neither lit nor shown by the callback.
+TEST(UnlitOwn, ReturnsEachAxisAndLeavesTheFlags) {
+  SpriteElement knob{.element = {.kind = ElementKind::sprite, .flags = kFlagsAtLoad | kFlagHidden}};
+  knob.x_source.value.number = 1;
+  knob.y_source.value.number = 2;
+  knob.rotation_source.value.number = -3;
+  EXPECT_EQ(unlit_own<Axis::x>(&knob.element), 1.0);
+  EXPECT_EQ(unlit_own<Axis::y>(&knob.element), 2.0);
+  EXPECT_EQ(unlit_own<Axis::rotation>(&knob.element), -3.0);
+  EXPECT_EQ(knob.element.flags, kFlagsAtLoad | kFlagHidden);
+  knob.element.flags = kFlagsAtLoad | kFlagLit;
+  unlit_own<Axis::rotation>(&knob.element);
+  EXPECT_EQ(knob.element.flags, kFlagsAtLoad | kFlagLit);
+}
+
 }  // namespace
 }  // namespace vortane
