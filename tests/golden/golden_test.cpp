@@ -52,6 +52,11 @@ const GoldenCase kCases[] = {
                                  "click elecpanel 5\nclick elecpanel 8"},
     {"elecpanel",  "powered-at-night", "set 364 1\ncycle\nclick elecpanel 1\nclick elecpanel 3\nclick elecpanel 4\n"
                                        "click elecpanel 5\nclick elecpanel 8\nlighting night"},
+    {"autopilot",  "modes-off",  ""},
+    {"autopilot",  "heading-and-altitude-hold", "set 103 1\nset 106 1\nset 108 1\nset 115 1\nset 854 95\nset 107 270\n"
+                                                "set 116 250\nset 109 12000\nset 120 -3000"},
+    {"autopilot",  "mach-approach-at-night", "set 103 1\nset 112 1\nset 114 1\nset 117 1\nset 118 0.78\nset 116 250\n"
+                                             "set 107 45\nset 120 3000\nlighting night"},
 };
 // clang-format on
 
