@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "vortane/gauge.h"
 #include "vortane/numbers.h"
@@ -81,6 +84,27 @@ void press_upper_half(int32_t& state, const SoundBinding& sound) {
 void press_lower_half(int32_t& state, const SoundBinding& sound) {
   if (state == Avail) state = InUse;
   sound_play(sound, kClickSound);
+}
+
+void write_label_text(Element* element, const char* format, size_t words_length, int field_width) {
+  const double value = as_string(element)->source[0].value.number;
+  const double shown = narrow_to_single(value);
+  if (shown != 0 || std::signbit(shown)) {
+    write_text(element, format, value);
+    return;
+  }
+  char* text = as_string(element)->text;
+  if (text == nullptr) return;
+  // Cut at the capacity as the bounded formatter cuts.
+  const size_t room = kTextCapacity - 1;
+  size_t n = std::min(words_length, room);
+  std::memcpy(text, format, n);
+  const size_t spaces = field_width > 1 ? static_cast<size_t>(field_width) - 1 : 0;
+  const size_t pad = std::min(spaces, room - n);
+  std::memset(text + n, ' ', pad);
+  n += pad;
+  if (n < room) text[n++] = '0';
+  text[n] = '\0';
 }
 
 }  // namespace vortane

@@ -1,11 +1,14 @@
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "vortane/gauge.h"
+#include "vortane/numbers.h"
 
 namespace vortane {
 namespace {
@@ -97,7 +100,7 @@ TEST(ScreenCover, CoversOnlyWhileDisplayIsZeroAndLeavesTheLitFlag) {
   }
 }
 
-// Lit on every call, the unlit state of a moment before included, and only the words inside the box.
+// Lit on every call, the hidden flag left alone, and only the words inside the box.
 TEST(LitLabel, LitWhateverTheFlagsWereAndWritesTheWords) {
   char text[kTextCapacity];
   StringElement label{.element = {.kind = ElementKind::string, .flags = kFlagsAtLoad | kFlagHidden}, .text = text};
@@ -105,6 +108,32 @@ TEST(LitLabel, LitWhateverTheFlagsWereAndWritesTheWords) {
   EXPECT_EQ(lit_label<"UP%4.0f">(&label.element), 0.0);
   EXPECT_EQ(label.element.flags, kFlagsAtLoad | kFlagHidden | kFlagLit) << "lit, the hidden flag left alone";
   EXPECT_STREQ(text, "UP1234");
+  label.source[0].value.number = 0;
+  lit_label<"AC%200.0f">(&label.element);
+  EXPECT_EQ(std::string(text), "AC" + std::string(199, ' ') + "0");
+}
+
+static_assert(is_label_format("AC%200.0f") && is_label_format("%5.0f") && is_label_format("1/2 BANK%400.0f"));
+static_assert(!is_label_format("AC") && !is_label_format("AC%200.1f") && !is_label_format("AC%.0f") &&
+              !is_label_format("AC%200.0f ") && !is_label_format("AC%0200.0f") && !is_label_format("%d"));
+static_assert(label_words_length("AP DISC%500.0f") == 7 && label_field_width("AP DISC%500.0f") == 500);
+
+// The quick way for 0 writes what the formatter writes, for every value that
+// narrows to 0 and for the others, up to a text cut at the capacity.
+TEST(LitLabel, TextIsTheFormattersForEveryValue) {
+  const char* formats[] = {"AC%200.0f", "AP DISC%500.0f", "ELECTRICAL POWER SERVICES%500.0f", "%1.0f", "X%600.0f"};
+  const double values[] = {0.0, -0.0, 1e-50, -1e-50, 0.4, -0.4, 1234.5, -7, std::nan(""), HUGE_VAL, -HUGE_VAL, 3.5e38};
+  for (const char* format : formats) {
+    for (double value : values) {
+      char text[kTextCapacity], expected[kTextCapacity];
+      std::memset(text, 'x', sizeof text);
+      StringElement label{.element = {.kind = ElementKind::string}, .text = text};
+      label.source[0].value.number = value;
+      write_label_text(&label.element, format, label_words_length(format), label_field_width(format));
+      std::snprintf(expected, sizeof expected, format, narrow_to_single(value));
+      EXPECT_STREQ(text, expected) << format << " with " << value;
+    }
+  }
 }
 
 // The own value of each axis, the flags untouched: neither lit nor shown by the callback.

@@ -207,11 +207,40 @@ inline double write_label(Element* element, const char* format) {
   return 0;
 }
 
+// A label's format is its words, then "%<width>.0f": the number goes far
+// right of the box. Read when the gauge is built.
+constexpr bool is_label_format(const char* format) {
+  size_t i = 0;
+  while (format[i] != '\0' && format[i] != '%') ++i;
+  if (format[i] != '%' || format[i + 1] < '1' || format[i + 1] > '9') return false;
+  for (++i; format[i] >= '0' && format[i] <= '9'; ++i) {
+  }
+  return format[i] == '.' && format[i + 1] == '0' && format[i + 2] == 'f' && format[i + 3] == '\0';
+}
+constexpr size_t label_words_length(const char* format) {
+  size_t n = 0;
+  while (format[n] != '%') ++n;
+  return n;
+}
+constexpr int label_field_width(const char* format) {
+  int width = 0;
+  for (size_t i = label_words_length(format) + 1; format[i] >= '0' && format[i] <= '9'; ++i)
+    width = width * 10 + (format[i] - '0');
+  return width;
+}
+
+// The label's text exactly as write_label writes it, without the formatter's
+// cost for the value 0 that an empty slot holds: the words, the field's
+// spaces, "0". Any other value goes through the formatter.
+void write_label_text(Element* element, const char* format, size_t words_length, int field_width);
+
 // Label, always lit: the words glow whatever the simulator reports.
 template <FormatText format>
 double VORTANE_CALL lit_label(Element* element) {
+  static_assert(is_label_format(format.text), "a label's format is its words and %<width>.0f");
   set_lit(element, true);
-  return write_label(element, format.text);
+  write_label_text(element, format.text, label_words_length(format.text), label_field_width(format.text));
+  return 0;
 }
 
 // Never lit and never hidden, returning the own value for one axis: moving
