@@ -35,10 +35,23 @@ void cycle(benchmark::State& state, const fs::path& module) {
     host.initialise(gauge);
     // Modes on, knobs and needles off their rest, the battery on, a tick count.
     auto& vars = host.variables();
-    for (const auto& [token, value] : {std::pair{1u, 1000.0}, {83u, 37.0}, {80u, 30.0}, {78u, 5.0}, {69u, 20.0},
-                                       {74u, 12345.6}, {75u, 1013.25}, {76u, 29.92}, {61u, 180.0}, {364u, 1.0},
-                                       {103u, 1.0}, {106u, 1.0}, {117u, 1.0}, {118u, 0.78}, {107u, 270.0},
-                                       {854u, 95.0}, {120u, 1200.0}})
+    for (const auto& [token, value] : {std::pair{1u, 1000.0},
+                                       {83u, 37.0},
+                                       {80u, 30.0},
+                                       {78u, 5.0},
+                                       {69u, 20.0},
+                                       {74u, 12345.6},
+                                       {75u, 1013.25},
+                                       {76u, 29.92},
+                                       {61u, 180.0},
+                                       {364u, 1.0},
+                                       {103u, 1.0},
+                                       {106u, 1.0},
+                                       {117u, 1.0},
+                                       {118u, 0.78},
+                                       {107u, 270.0},
+                                       {854u, 95.0},
+                                       {120u, 1200.0}})
       vars.set(token, value);
     host.cycle();
     size_t cycles = 0;
@@ -64,7 +77,8 @@ int main(int argc, char** argv) {
   const fs::path modules = argc > 1 ? fs::path(argv[1]) : fs::path(VORTANE_MODULE_DIR);
   for (const std::string& name : gauge_list()) {
     const fs::path module = modules / (name + ".so");
-    benchmark::RegisterBenchmark(("cycle/" + name).c_str(), [module](benchmark::State& state) { cycle(state, module); });
+    benchmark::RegisterBenchmark(("cycle/" + name).c_str(),
+                                 [module](benchmark::State& state) { cycle(state, module); });
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

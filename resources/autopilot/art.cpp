@@ -115,7 +115,8 @@ Canvas panel() {
   plain_pushbutton(c, 38, 64, 63, 81);   // FD
   plain_pushbutton(c, 86, 60, 143, 81);  // AP DISC, the wide one
 
-  for (vortane::PixelPoint knob : {autopilot::crs_knob, autopilot::speed_knob, autopilot::hdg_knob, autopilot::alt_knob})
+  for (vortane::PixelPoint knob :
+       {autopilot::crs_knob, autopilot::speed_knob, autopilot::hdg_knob, autopilot::alt_knob})
     knob_housing(c, knob);
 
   // The wheel's slot, its ends curved round the window, and the arrow beside it.
@@ -190,20 +191,22 @@ Canvas wheel_strip() {
   };
   c.fill_shape(
       {0, 0, 12, 340}, [](float x, float y) { return distance_rounded_rect(x, y, 0, 0, 12, 340, 0); },
-      [&](float x, float) { return shade(x, {118, 120, 124}, {40, 41, 44}); });
+      [&](float x, float) {
+        return shade(x, {118, 120, 124}, {40, 41, 44});
+      });
   for (int y = 1; y < 340; y += 5)
     c.fill_shape(
         {0, static_cast<float>(y), 12, static_cast<float>(y) + 2},
         [y](float x, float yy) {
           return distance_rounded_rect(x, yy, 0, static_cast<float>(y), 12, static_cast<float>(y) + 2.0f, 0);
         },
-        [&](float x, float) { return shade(x, {212, 214, 218}, {70, 72, 76}); });
+        [&](float x, float) {
+          return shade(x, {212, 214, 218}, {70, 72, 76});
+        });
   return c;
 }
 
-Canvas wheel_window() {
-  return Canvas(autopilot::wheel_window_width, autopilot::wheel_window_height, window);
-}
+Canvas wheel_window() { return Canvas(autopilot::wheel_window_width, autopilot::wheel_window_height, window); }
 
 }  // namespace
 

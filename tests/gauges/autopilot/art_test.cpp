@@ -33,8 +33,8 @@ constexpr Rgb dark_green{0, 128, 0}, bright_green{0, 255, 0}, grey178{178, 178, 
 // Every place with a pair of dots: the nine lamps (NAV's two share one) and
 // the two buttons painted with dots but never lit.
 constexpr vortane::PixelPoint kDotPlaces[] = {
-    autopilot::ap_eng_lamp, autopilot::mach_lamp, autopilot::speed_lamp, autopilot::appr_lamp,
-    autopilot::hdg_lamp,    autopilot::nav_lamp,  autopilot::alt_lamp,   autopilot::lvl_lamp,
+    autopilot::ap_eng_lamp, autopilot::mach_lamp, autopilot::speed_lamp,     autopilot::appr_lamp,
+    autopilot::hdg_lamp,    autopilot::nav_lamp,  autopilot::alt_lamp,       autopilot::lvl_lamp,
     autopilot::bc_lamp,     autopilot::vs_dots,   autopilot::half_bank_dots,
 };
 
@@ -115,8 +115,8 @@ TEST(AutopilotArt, KnobWindowsAreDiscsOnTheirKnobs) {
           continue;
         }
         const int dx = x - w.knob.x, dy = y - w.knob.y;
-        EXPECT_EQ(c, 4 * (dx * dx + dy * dy) <= 21 * 21 ? window : transparent) << std::hex << w.id << std::dec << " at " << x
-                                                                          << "," << y;
+        EXPECT_EQ(c, 4 * (dx * dx + dy * dy) <= 21 * 21 ? window : transparent)
+            << std::hex << w.id << std::dec << " at " << x << "," << y;
         if (c == window) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
       }
     EXPECT_EQ(x1 - x0 + 1, 21) << std::hex << w.id;

@@ -27,9 +27,9 @@ struct Button {
   const char* name;
   Place lamp;
 } const kButtons[] = {
-    {"AP ENG", {90, 17}}, {"MACH", {154, 17}}, {"SPEED", {204, 17}}, {"APPR", {253, 17}}, {"HDG", {301, 17}},
-    {"NAV", {347, 17}},   {"ALT", {397, 17}},  {"LVL", {154, 61}},   {"B / C", {254, 61}}, {"VS", {448, 17}},
-    {"1/2 BANK", {347, 61}},
+    {"AP ENG", {90, 17}}, {"MACH", {154, 17}}, {"SPEED", {204, 17}},    {"APPR", {253, 17}},
+    {"HDG", {301, 17}},   {"NAV", {347, 17}},  {"ALT", {397, 17}},      {"LVL", {154, 61}},
+    {"B / C", {254, 61}}, {"VS", {448, 17}},   {"1/2 BANK", {347, 61}},
 };
 constexpr size_t kButtonCount = std::size(kButtons);
 
@@ -157,7 +157,7 @@ TEST(AutopilotFace, KnobMarksTurnWithTheirValues) {
       {"set 854 -90\nset 116 90\nset 107 270", left, right, left},
       {"set 854 540\nset 117 1\nset 118 0.45", down, down, left},  // 180 for Mach 0.45
       {"set 118 0.225\nset 107 -270", down, right, right},
-      {"set 117 0.5", down, right, right},  // not the Mach mode: 116 at 90 again
+      {"set 117 0.5", down, right, right},          // not the Mach mode: 116 at 90 again
       {"set 116 nan\nset 854 inf", up, up, right},  // a value that is no turn leaves the knob at rest
   };
   std::vector<std::string> setups;
@@ -180,7 +180,10 @@ TEST(AutopilotFace, WheelRollsOverItsRange) {
     const char* script;
     int first_row;  // of the strip, in the window's top row
   } steps[] = {
-      {"set 120 -3000", 0}, {"set 120 3000", 291}, {"set 120 -9000", 0}, {"set 120 1e9", 291},
+      {"set 120 -3000", 0},
+      {"set 120 3000", 291},
+      {"set 120 -9000", 0},
+      {"set 120 1e9", 291},
   };
   std::vector<std::string> setups;
   for (const Step& s : steps) setups.push_back(s.script);
