@@ -78,19 +78,6 @@ const char* element_kind_name(ElementKind kind) {
   return "unknown";
 }
 
-size_t callback_count(ElementKind kind) {
-  switch (kind) {
-    case ElementKind::static_image: return 0;
-    case ElementKind::needle:
-    case ElementKind::string:
-    case ElementKind::icon: return 1;
-    case ElementKind::slider:
-    case ElementKind::moving_image: return 2;
-    case ElementKind::sprite: return 3;
-  }
-  return 0;
-}
-
 GaugeModule::~GaugeModule() = default;
 
 std::unique_ptr<GaugeModule> GaugeModule::load(const std::filesystem::path& file) {

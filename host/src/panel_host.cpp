@@ -207,7 +207,6 @@ void PanelHost::cycle() {
     descriptor.callback(&descriptor, kServiceUpdate, 0);
     update_elements(gauge);
     descriptor.callback(&descriptor, kServicePreDraw, 0);
-    if (draw) draw(gauge);
   }
 }
 

@@ -52,7 +52,7 @@ or zero of its sign).
   set TOKEN VALUE        simulator variable, double form (integer form follows)
   setint TOKEN VALUE     simulator variable, integer form (double form follows)
   named NAME VALUE       named variable, as a 32-bit integer
-  cycle [N]              N cycles of every live gauge (update, elements, pre-draw, draw)
+  cycle [N]              N cycles of every live gauge (update, elements, pre-draw)
   tick [N]               N times: token 1 plus 1, then a cycle
   click NAME AREA        the handler of child mouse area AREA (1-based), at its middle
   clickat NAME X Y       the first child area in list order whose box holds (X, Y)

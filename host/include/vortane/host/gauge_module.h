@@ -38,8 +38,6 @@ inline constexpr size_t kMaxMouseAreas = 256;
 inline constexpr uint32_t kMaxNeedlePoints = 64;
 
 const char* element_kind_name(ElementKind kind);
-// Number of value callbacks of a kind: 0 for a static image, up to 3 for a sprite.
-size_t callback_count(ElementKind kind);
 
 class GaugeModule {
  public:

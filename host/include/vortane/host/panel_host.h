@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,9 +59,9 @@ class PanelHost {
   void kill(LoadedGauge& gauge) { service(gauge, kServiceKill); }
 
   // One cycle of every live gauge, in load order: update, each element's
-  // sources and callbacks in draw order, pre-draw, then `draw`.
+  // sources and callbacks in draw order, then pre-draw. Pictures are drawn
+  // from what the latest cycle left, whenever one is asked for.
   void cycle();
-  std::function<void(LoadedGauge&)> draw;
 
   // Child area `area` (1-based, list order), clicked at the middle of its box.
   // Throws std::out_of_range for an area the gauge does not have. A gauge
