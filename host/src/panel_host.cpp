@@ -63,11 +63,11 @@ int32_t hook_library_available(const char* name) {
 void hook_library_call(const char* call, const char* name, int32_t ok) {
   if (g_host == nullptr || call == nullptr) return;
   Event event;
-  if (std::strcmp(call, "library_load") == 0)
+  if (std::strcmp(call, hook_call::kLibraryLoad) == 0)
     event.type = EventType::library_load;
-  else if (std::strcmp(call, "library_find") == 0)
+  else if (std::strcmp(call, hook_call::kLibraryFind) == 0)
     event.type = EventType::library_find;
-  else if (std::strcmp(call, "library_free") == 0)
+  else if (std::strcmp(call, hook_call::kLibraryFree) == 0)
     event.type = EventType::library_free;
   else
     return;
@@ -88,14 +88,14 @@ void hook_play_sound(const char* name, uint32_t flags) {
 void hook_sound_library_call(const char* call, const char* path, const char* arg2, int32_t arg3) {
   if (g_host == nullptr || call == nullptr) return;
   Event event;
-  if (std::strcmp(call, "gaugesound_play") == 0) {
+  if (std::strcmp(call, hook_call::kGaugeSoundPlay) == 0) {
     event.type = EventType::gaugesound_play;
     event.text = path != nullptr ? path : "";
     event.arg2 = arg2 != nullptr ? arg2 : "";
     event.number = arg3;
-  } else if (std::strcmp(call, "gaugesound_stop") == 0) {
+  } else if (std::strcmp(call, hook_call::kGaugeSoundStop) == 0) {
     event.type = EventType::gaugesound_stop;
-  } else if (std::strcmp(call, "gaugesound_terminate") == 0) {
+  } else if (std::strcmp(call, hook_call::kGaugeSoundTerminate) == 0) {
     event.type = EventType::gaugesound_terminate;
   } else {
     return;
@@ -107,7 +107,8 @@ void hook_sound_library_call(const char* call, const char* path, const char* arg
 }  // namespace vortane::host
 
 // Found by the modules' platform layer and by the stand-in sound library with
-// dlsym(RTLD_DEFAULT, ...): the executable must export its symbols.
+// dlsym(RTLD_DEFAULT, kHostHooksSymbol), which is this variable's name: the
+// executable must export its symbols.
 #if defined(_WIN32)
 #define VORTANE_HOST_EXPORT __declspec(dllexport)
 #else
