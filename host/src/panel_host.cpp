@@ -214,55 +214,10 @@ void PanelHost::cycle() {
 void PanelHost::update_elements(LoadedGauge& gauge) {
   for (ElementState& state : gauge.module->elements()) {
     Element* e = state.element;
-    auto& v = state.values;
-    switch (e->kind) {
-      case ElementKind::static_image:
-        continue;
-      case ElementKind::needle: {
-        auto* needle = reinterpret_cast<NeedleElement*>(e);
-        variables_.refresh(needle->source);
-        v[0] = needle->callback(e);
-        break;
-      }
-      case ElementKind::string: {
-        auto* string = reinterpret_cast<StringElement*>(e);
-        for (ModuleVariable& source : string->source) variables_.refresh(source);
-        v[0] = string->callback(e);
-        break;
-      }
-      case ElementKind::slider: {
-        auto* slider = reinterpret_cast<SliderElement*>(e);
-        variables_.refresh(slider->x_source);
-        variables_.refresh(slider->y_source);
-        v[0] = slider->x_callback(e);
-        v[1] = slider->y_callback(e);
-        break;
-      }
-      case ElementKind::icon: {
-        auto* icon = reinterpret_cast<IconElement*>(e);
-        variables_.refresh(icon->source);
-        v[0] = icon->callback(e);
-        break;
-      }
-      case ElementKind::moving_image: {
-        auto* moving = reinterpret_cast<MovingImageElement*>(e);
-        variables_.refresh(moving->x_source);
-        variables_.refresh(moving->y_source);
-        v[0] = moving->x_callback(e);
-        v[1] = moving->y_callback(e);
-        break;
-      }
-      case ElementKind::sprite: {
-        auto* sprite = reinterpret_cast<SpriteElement*>(e);
-        variables_.refresh(sprite->x_source);
-        variables_.refresh(sprite->y_source);
-        variables_.refresh(sprite->rotation_source);
-        v[0] = sprite->x_callback(e);
-        v[1] = sprite->y_callback(e);
-        v[2] = sprite->rotation_callback(e);
-        break;
-      }
-    }
+    const KindLayout& kind = kind_layout(e->kind);
+    if (kind.axis_count == 0) continue;
+    for (uint32_t i = 0; i < kind.source_count; ++i) variables_.refresh(source_slot(e, kind, i));
+    for (uint32_t axis = 0; axis < kind.axis_count; ++axis) state.values[axis] = axis_callback(e, kind, axis)(e);
     state.called = true;
   }
 }

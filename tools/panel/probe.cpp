@@ -353,7 +353,6 @@ void Probe::clickat(Args a) {
 void Probe::service(Args a) { host_.service(gauge(a[0]), int32(a[1], "service id")); }
 
 void Probe::dump(Args a) {
-  using vortane::ElementKind;
   LoadedGauge& g = gauge(a[0]);
   auto& module = *g.module;
   JsonLine j;
@@ -372,35 +371,16 @@ void Probe::dump(Args a) {
     j.key("flags").integer(e.flags);
     j.key("lit").boolean((e.flags & vortane::kFlagLit) != 0);
     j.key("hidden").boolean((e.flags & vortane::kFlagHidden) != 0);
-    auto value = [&](const char* name, size_t axis) {
-      j.key(name);
+    const vortane::host::ElementKindRow& row = vortane::host::kind_row(e.kind);
+    for (uint32_t axis = 0; axis < row.layout->axis_count; ++axis) {
+      j.key(row.value_names[axis]);
       if (state.called)
         j.number(state.values[axis]);
       else
         j.null();
-    };
-    switch (e.kind) {
-      case ElementKind::static_image:
-        break;
-      case ElementKind::needle:
-      case ElementKind::icon:
-        value("value", 0);
-        break;
-      case ElementKind::string:
-        value("value", 0);
-        j.key("text").string(std::string_view(state.text.get(), strnlen(state.text.get(), vortane::kTextCapacity)));
-        break;
-      case ElementKind::slider:
-      case ElementKind::moving_image:
-        value("x", 0);
-        value("y", 1);
-        break;
-      case ElementKind::sprite:
-        value("x", 0);
-        value("y", 1);
-        value("rotation", 2);
-        break;
     }
+    if (row.text)
+      j.key("text").string(std::string_view(state.text.get(), strnlen(state.text.get(), vortane::kTextCapacity)));
     j.end_object();
   }
   j.end_array();

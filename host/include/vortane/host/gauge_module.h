@@ -14,6 +14,7 @@
 
 #include "vortane/abi.h"
 #include "vortane/host/bitmaps.h"
+#include "vortane/host/element_kinds.h"
 
 namespace vortane::host {
 
@@ -37,7 +38,6 @@ inline constexpr size_t kMaxElements = 256;
 inline constexpr size_t kMaxMouseAreas = 256;
 inline constexpr uint32_t kMaxNeedlePoints = 64;
 
-const char* element_kind_name(ElementKind kind);
 
 class GaugeModule {
  public:
