@@ -194,7 +194,10 @@ void PanelHost::service(LoadedGauge& gauge, int32_t id) {
   GaugeDescriptor& descriptor = gauge.module->descriptor();
   {
     Calling calling(*this, gauge);
-    descriptor.callback(&descriptor, id, 0);
+    if (id == kServiceUpdate)
+      update(gauge);
+    else
+      descriptor.callback(&descriptor, id, 0);
   }
   if (id == kServiceInitialise) gauge.live = true;
   if (id == kServiceKill) gauge.live = false;
@@ -205,10 +208,25 @@ void PanelHost::cycle() {
     if (!gauge.live) continue;
     GaugeDescriptor& descriptor = gauge.module->descriptor();
     Calling calling(*this, gauge);
-    descriptor.callback(&descriptor, kServiceUpdate, 0);
+    update(gauge);
     update_elements(gauge);
     descriptor.callback(&descriptor, kServicePreDraw, 0);
   }
+}
+
+void PanelHost::update(LoadedGauge& gauge) {
+  GaugeDescriptor& descriptor = gauge.module->descriptor();
+  if (gauge.header) {
+    descriptor.callback(&descriptor, kServiceUpdate, 0);
+    return;
+  }
+  // The header variables are whatever the gauge looks up while it updates:
+  // the host never sees the module's list of them.
+  std::vector<uint32_t> lookups;
+  header_lookups_ = &lookups;
+  descriptor.callback(&descriptor, kServiceUpdate, 0);
+  header_lookups_ = nullptr;
+  gauge.header = std::move(lookups);
 }
 
 void PanelHost::update_elements(LoadedGauge& gauge) {
@@ -264,7 +282,9 @@ void PanelHost::record(Event event) {
 }
 
 void PanelHost::lookup_var(ModuleVariable* slot) {
-  if (slot != nullptr) variables_.refresh(*slot);
+  if (slot == nullptr) return;
+  if (header_lookups_ != nullptr) header_lookups_->push_back(slot->token);
+  variables_.refresh(*slot);
 }
 
 void PanelHost::initialize_var_by_name(ModuleVariable* slot, const char* name) {

@@ -29,6 +29,9 @@ struct LoadedGauge {
   bool live = false;                   // initialised and not killed since
   std::vector<std::string> named;      // names it bound, in first-bound order
   std::optional<FileIdentity> file;    // the module file, whatever name it was loaded by
+  // The header variables: the tokens of the slots the gauge looked up during
+  // its first update, in that order; nothing before its first update.
+  std::optional<std::vector<uint32_t>> header;
 };
 
 class PanelHost {
@@ -85,6 +88,8 @@ class PanelHost {
 
  private:
   class Calling;
+  // The update service, within a Calling of the gauge.
+  void update(LoadedGauge& gauge);
   void update_elements(LoadedGauge& gauge);
   void press(LoadedGauge& gauge, MouseArea& area, PixelPoint point);
 
@@ -94,6 +99,7 @@ class PanelHost {
   EventBatch events_;
   bool sound_available_ = true;
   LoadedGauge* current_ = nullptr;
+  std::vector<uint32_t>* header_lookups_ = nullptr;  // during a gauge's first update
 };
 
 }  // namespace vortane::host
