@@ -127,8 +127,7 @@ void GaugePainter::draw_item(Image& frame, const DrawItem& item) {
     const raster::WindowMask* win = window(item.window->resource_id);
     if (win == nullptr) return;
     // The whole window: its own colours show wherever the picture lies.
-    raster::draw_mapped(frame, *pic, to_src, clip, item.tone, win, item.window->position.x,
-                        item.window->position.y);
+    raster::draw_mapped(frame, *pic, to_src, clip, item.tone, win, item.window->position.x, item.window->position.y);
     return;
   }
   // A shift of whole pixels keeps the picture's pixels as they are.

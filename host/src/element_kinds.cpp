@@ -105,8 +105,8 @@ void check_string(const Element& element, const KindCheck& check) {
 
 void describe_string(const Element& element, std::vector<DescribedField>& fields) {
   const auto& string = as<StringElement>(element);
-  fields.push_back({"sources", Described::of_list({token(string.source[0]), token(string.source[1]),
-                                                   token(string.source[2])})});
+  fields.push_back(
+      {"sources", Described::of_list({token(string.source[0]), token(string.source[1]), token(string.source[2])})});
   fields.push_back({"box", pair(integer(string.box_width), integer(string.box_height))});
   fields.push_back({"colours", Described::of_list({integer(string.colours[0]), integer(string.colours[1]),
                                                    integer(string.colours[2])})});
@@ -185,10 +185,10 @@ void place_moving_image(const ElementState& state, Placing& placing) {
   const auto picture = placing.picture(e.resource_id);
   const auto frame = window ? placing.picture(*window) : std::nullopt;
   if (!picture || !frame) return;
-  const double dx = render::moving_image_offset(state.values[0], moving.x_min, moving.x_max,
-                                                picture->width - frame->width);
-  const double dy = render::moving_image_offset(state.values[1], moving.y_min, moving.y_max,
-                                                picture->height - frame->height);
+  const double dx =
+      render::moving_image_offset(state.values[0], moving.x_min, moving.x_max, picture->width - frame->width);
+  const double dy =
+      render::moving_image_offset(state.values[1], moving.y_min, moving.y_max, picture->height - frame->height);
   const double px = e.position.x, py = e.position.y;
   placing.add_picture(e.resource_id, Transform{1, 0, 0, 1, px - dx, py - dy}, DrawWindow{*window, e.position});
 }
@@ -215,7 +215,9 @@ void place_sprite(const ElementState& state, Placing& placing) {
   const auto picture = placing.picture(e.resource_id);
   if (!picture || !window || !placing.picture(*window)) return;
   const double sx = sprite.picture_scale_x, sy = sprite.picture_scale_y;
-  auto usable = [](double scale) { return std::isfinite(scale) && std::fabs(scale) >= 1e-3 && std::fabs(scale) <= 1e3; };
+  auto usable = [](double scale) {
+    return std::isfinite(scale) && std::fabs(scale) >= 1e-3 && std::fabs(scale) <= 1e3;
+  };
   if (!usable(sx) || !usable(sy)) return;
   const double shift_x = render::shift_pixels(state.values[0], sprite.x_scale);
   const double shift_y = render::shift_pixels(state.values[1], sprite.y_scale);

@@ -201,7 +201,8 @@ void GaugeModule::check_element(size_t index, Element* element) {
   const std::string& where = check.where;
   if (reinterpret_cast<uintptr_t>(element) % layout.record_alignment != 0)
     fail(where + " is misaligned for its kind's record");
-  if (!library_->holds(element, layout.record_size, Access::write)) fail(where + " lies outside the module's writable data");
+  if (!library_->holds(element, layout.record_size, Access::write))
+    fail(where + " lies outside the module's writable data");
 
   auto need_bitmap = [&](uint32_t id, const char* role) {
     const std::string what = where + ": " + role + " resource " + hex(id);

@@ -83,15 +83,14 @@ TEST(OwnValue, EachKindReadsItsOwnSourceForEachAxis) {
   SliderElement slider{.element = {.kind = ElementKind::slider}, .x_source = with(3), .y_source = with(4)};
   IconElement icon{.element = {.kind = ElementKind::icon}, .source = with(5)};
   MovingImageElement moving{.element = {.kind = ElementKind::moving_image}, .x_source = with(6), .y_source = with(7)};
-  SpriteElement sprite{.element = {.kind = ElementKind::sprite},
-                       .x_source = with(8), .y_source = with(9), .rotation_source = with(10)};
+  SpriteElement sprite{
+      .element = {.kind = ElementKind::sprite}, .x_source = with(8), .y_source = with(9), .rotation_source = with(10)};
   struct Case {
     const Element* element;
     double x, y, rotation;
   } cases[] = {
-      {&still.element, 0, 0, 0},  {&needle.element, 1, 1, 1}, {&string.element, 2, 2, 2},
-      {&slider.element, 3, 4, 3}, {&icon.element, 5, 5, 5},   {&moving.element, 6, 7, 6},
-      {&sprite.element, 8, 9, 10},
+      {&still.element, 0, 0, 0}, {&needle.element, 1, 1, 1}, {&string.element, 2, 2, 2},  {&slider.element, 3, 4, 3},
+      {&icon.element, 5, 5, 5},  {&moving.element, 6, 7, 6}, {&sprite.element, 8, 9, 10},
   };
   static_assert(std::size(cases) == kElementKindCount);
   for (const Case& c : cases) {

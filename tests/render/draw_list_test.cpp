@@ -115,7 +115,8 @@ TEST(DrawList, AirspeedTapeSlidesBehindItsWindow) {
     double airspeed, first_column;
   } cases[] = {{0, 0}, {470, 493}, {235, 246.5}, {-20, 0}, {1000, 493}, {kNaN, 0}};
   for (const Case& c : cases) {
-    const DrawItem& tape = item_of(combi.after({{61, c.airspeed}}), kTape);
+    const DrawList list = combi.after({{61, c.airspeed}});
+    const DrawItem& tape = item_of(list, kTape);
     ASSERT_TRUE(tape.window.has_value());
     EXPECT_EQ(tape.window->resource_id, 0x1701u);
     EXPECT_EQ(tape.window->position.x, 36);
@@ -144,7 +145,8 @@ TEST(DrawList, AltimeterNeedleTurnsAboutItsPivotFromStraightUp) {
 TEST(DrawList, TextItemsCarryTheirTextBoxFontAndColour) {
   constexpr size_t kCounter = 4;
   Placed combi = Placed::gauge("combi");
-  const DrawItem& counter = item_of(combi.after({{74, 1234.6}}), kCounter);
+  const DrawList list = combi.after({{74, 1234.6}});
+  const DrawItem& counter = item_of(list, kCounter);
   EXPECT_EQ(counter.kind, DrawItemKind::text);
   EXPECT_EQ(counter.text, "01235");
   EXPECT_EQ(counter.font, "Arial");

@@ -14,8 +14,8 @@
 namespace vortane::testing {
 
 struct Pinned {
-  size_t element;        // chain index
-  const char* field;     // its key in the element's description
+  size_t element;     // chain index
+  const char* field;  // its key in the element's description
   nlohmann::json value;
   const char* why;
 };

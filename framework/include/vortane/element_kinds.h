@@ -19,7 +19,7 @@ inline constexpr uint32_t kMaxAxes = 3;
 
 struct KindLayout {
   ElementKind kind;
-  const char* name;          // as the host names it in messages and in the probe
+  const char* name;  // as the host names it in messages and in the probe
   size_t record_size;
   size_t record_alignment;
   // The source variables, refreshed in this order before the callbacks run;
@@ -101,8 +101,7 @@ inline const ModuleVariable& source_slot(const Element* element, const KindLayou
 
 // The callback of axis i (below axis_count) of an element of the row's kind.
 inline ElementCallback axis_callback(const Element* element, const KindLayout& kind, uint32_t i) {
-  return *reinterpret_cast<const ElementCallback*>(reinterpret_cast<const unsigned char*>(element) +
-                                                   kind.callbacks[i]);
+  return *reinterpret_cast<const ElementCallback*>(reinterpret_cast<const unsigned char*>(element) + kind.callbacks[i]);
 }
 
 }  // namespace vortane

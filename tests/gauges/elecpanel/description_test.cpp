@@ -48,7 +48,9 @@ TEST(ElecPanelDescription, LabelsFontsColoursAndBoxes) {
     const char* words;
     const char* font;
     uint32_t second_colour;
-  } labels[] = {
+  };
+  // clang-format off
+  const Label labels[] = {
       {"AC", arial, amber},           {"ELECTRICAL POWER SERVICES", arial, pale_yellow},
       {"DC", arial, pale_yellow},     {"SERVICE", arial, pale_yellow},
       {"BATTERY", arial, amber},      {"MASTER", arial, amber},
@@ -66,6 +68,7 @@ TEST(ElecPanelDescription, LabelsFontsColoursAndBoxes) {
       {"TIE 1", arial, pale_yellow},  {"TIE 2", arial, pale_yellow},
       {"ESS TIE", arial, pale_yellow}, {"DC", arial, pale_yellow},
   };
+  // clang-format on
   static_assert(std::size(labels) == kLastLabel - kFirstLabel + 1);
   const json described = describe_gauge("elecpanel");
   for (size_t i = 0; i < std::size(labels); ++i) {

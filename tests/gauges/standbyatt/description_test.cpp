@@ -43,7 +43,8 @@ TEST(StandbyAttitudeDescription, BallAndBankPointerTurnTogetherAboutOneCentre) {
       {kPointer, "position", json::array({85, 85}), "its pivot is the ball's centre"},
       {kPointer, "offset", json::array({4, 5}), "the pointer bitmap's pixel on the pivot"},
       {kPointer, "source", 0, "its callback reads the bank from the header"},
-      {kPointer, "points", json::array({json::array({52, 67, 0}), json::array({87, 47, 60}), json::array({122, 67, 120})}),
+      {kPointer, "points",
+       json::array({json::array({52, 67, 0}), json::array({87, 47, 60}), json::array({122, 67, 120})}),
        "60 (level) straight up, 0 and 120 (60 degrees either way) on the bank scale's ends"},
   };
   expect_pinned(describe_gauge("standbyatt"), rows);

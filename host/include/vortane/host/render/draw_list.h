@@ -67,10 +67,10 @@ struct DrawItem {
   std::optional<DrawWindow> window;
 
   // A text: from the box's top left, not wrapped, clipped to the box.
-  std::string text;        // bytes of the gauge's character set
-  std::string font;        // font name as the module gives it
+  std::string text;  // bytes of the gauge's character set
+  std::string font;  // font name as the module gives it
   uint32_t weight = 0;
-  uint32_t colour = 0;     // 0x00BBGGRR
+  uint32_t colour = 0;  // 0x00BBGGRR
   PixelBox box{};
 };
 
