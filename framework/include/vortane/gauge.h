@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "vortane/abi.h"
+#include "vortane/element_kinds.h"
 #include "vortane/sound.h"
 
 // The module's two exports, defined by the framework's module boundary.
@@ -174,10 +175,9 @@ inline void show_when(Element* element, bool shown) {
 // Lit with the panel: only a panel-power value of exactly 1.0 lights it.
 inline void light_with_panel(Element* element, double panel_power) { set_lit(element, panel_power == 1.0); }
 
-enum class Axis { x, y, rotation };
-
-// The element's own source variable for an axis (needle, icon: any axis; a
-// slot without a token reads 0).
+// The element's own source variable for an axis; an axis the kind does not
+// have reads the first axis's source (a needle's or an icon's for any axis),
+// a slot without a token reads 0, and so does a static image.
 double own_value(const Element* element, Axis axis = Axis::x);
 
 // Always lit, returning the own value: the callbacks of display-type gauges.
