@@ -53,7 +53,7 @@ void engine_dial(Canvas& c, const eicas1::Dial& dial, float radius) {
   const Bearing zero = bearing(dial, points(dial).front());
   Bearing limit = bearing(dial, points(dial).back());
   if (limit.degrees < zero.degrees) limit.degrees += 360.0f;
-  c.fill_arc(pivot, radius - 1.3f, radius, zero.degrees, limit.degrees, arc_green);
+  c.fill_arc(pivot, radius - 1.8f, radius, zero.degrees, limit.degrees, arc_green);
   c.radial_tick(pivot, zero.degrees, radius - 3.5f, radius + 1.5f, 1.3f, mark_white);
   c.radial_tick(pivot, limit.degrees, radius - 4.0f, radius + 2.0f, 1.8f, limit_red);
   c.fill_disc(pivot, 1.6f, hub_grey);
@@ -66,9 +66,9 @@ void fan_dial(Canvas& c, const eicas1::Dial& dial, float radius) {
   const float low = bearing(dial, points(dial).front()).degrees;
   const float high = bearing(dial, points(dial).back()).degrees;
   const float band = (high - low) * 0.12f;
-  c.fill_arc(pivot, radius - 1.3f, radius, low, low + band, limit_red);
-  c.fill_arc(pivot, radius - 1.3f, radius, low + band, high - band, arc_green);
-  c.fill_arc(pivot, radius - 1.3f, radius, high - band, high, caution_yellow);
+  c.fill_arc(pivot, radius - 1.8f, radius, low, low + band, limit_red);
+  c.fill_arc(pivot, radius - 1.8f, radius, low + band, high - band, arc_green);
+  c.fill_arc(pivot, radius - 1.8f, radius, high - band, high, caution_yellow);
   c.radial_tick(pivot, low, radius - 3.5f, radius + 1.5f, 1.3f, limit_red);
   c.fill_disc(pivot, 1.4f, hub_grey);
 }
