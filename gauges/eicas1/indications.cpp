@@ -47,9 +47,9 @@ double VORTANE_CALL flap_readout(Element* element) {
   return lit_readout_when(element, flaps_shown != 0, "%.0f", degrees);
 }
 
-double VORTANE_CALL gear_label(Element* element) { return lit_message_when(element, gear_shown != 0, "GEAR%400.0f"); }
+double VORTANE_CALL gear_label(Element* element) { return lit_message_when<"GEAR%400.0f">(element, gear_shown != 0); }
 double VORTANE_CALL flaps_label(Element* element) {
-  return lit_message_when(element, flaps_shown != 0, "FLAPS%400.0f");
+  return lit_message_when<"FLAPS%400.0f">(element, flaps_shown != 0);
 }
 
 // Blanks the gear boxes while the gear indication is off; its lit flag is the
@@ -60,27 +60,27 @@ double VORTANE_CALL gear_cover(Element* element) {
 }
 
 double VORTANE_CALL left_reverser_legend(Element* element) {
-  return lit_message_when(element, input(Input::left_reverser) > kReverserDeployed, "REV%400.0f");
+  return lit_message_when<"REV%400.0f">(element, input(Input::left_reverser) > kReverserDeployed);
 }
 double VORTANE_CALL right_reverser_legend(Element* element) {
-  return lit_message_when(element, input(Input::right_reverser) > kReverserDeployed, "REV%400.0f");
+  return lit_message_when<"REV%400.0f">(element, input(Input::right_reverser) > kReverserDeployed);
 }
 
 // The door and fuel pressure conditions hold at exactly 1.0 only.
 double VORTANE_CALL passenger_door_message(Element* element) {
-  return lit_message_when(element, input(Input::passenger_door) == 1.0, "PASSENGER DOOR%200.0f");
+  return lit_message_when<"PASSENGER DOOR%200.0f">(element, input(Input::passenger_door) == 1.0);
 }
 double VORTANE_CALL left_engine_oil_pressure_message(Element* element) {
-  return lit_message_when(element, oil_pressure_low(Input::left_oil_pressure), "L ENG OIL PRESS%200.0f");
+  return lit_message_when<"L ENG OIL PRESS%200.0f">(element, oil_pressure_low(Input::left_oil_pressure));
 }
 double VORTANE_CALL right_engine_oil_pressure_message(Element* element) {
-  return lit_message_when(element, oil_pressure_low(Input::right_oil_pressure), "R ENG OIL PRESS%200.0f");
+  return lit_message_when<"R ENG OIL PRESS%200.0f">(element, oil_pressure_low(Input::right_oil_pressure));
 }
 double VORTANE_CALL right_fuel_pressure_message(Element* element) {
-  return lit_message_when(element, input(Input::right_fuel_pressure_low) == 1.0, "R FUEL LO PRESS%200.0f");
+  return lit_message_when<"R FUEL LO PRESS%200.0f">(element, input(Input::right_fuel_pressure_low) == 1.0);
 }
 double VORTANE_CALL left_fuel_pressure_message(Element* element) {
-  return lit_message_when(element, input(Input::left_fuel_pressure_low) == 1.0, "L FUEL LO PRESS%200.0f");
+  return lit_message_when<"L FUEL LO PRESS%200.0f">(element, input(Input::left_fuel_pressure_low) == 1.0);
 }
 
 }  // namespace vortane::eicas1
