@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "vortane/abi.h"
 #include "vortane/element_kinds.h"
@@ -125,6 +126,34 @@ inline constexpr MouseArea kMouseListEnd = {kMouseEnd, {0, 0, 0, 0}, -1, 0, 0, 0
 constexpr MouseArea click_area(PixelBox box, int32_t cursor, MouseHandler handler,
                                uint32_t event_flags = kMouseClick) {
   return MouseArea{kMouseChild, box, cursor, 0, event_flags, 0, handler, 0};
+}
+
+// An icon as the gauges declare it: switch type 3, no source of its own, its
+// images at resource, resource + 1, ...
+constexpr IconElement icon_at(uint32_t resource, PixelPoint position, uint32_t images, ElementCallback callback,
+                              Element** children) {
+  return IconElement{
+      .element = element_at(ElementKind::icon, resource, position, {0, 0}, children),
+      .source = token(0),
+      .switch_type = 3,
+      .image_count = images,
+      .callback = callback,
+  };
+}
+
+// A needle turning about `pivot` on the face, with the bitmap's pixel
+// `pivot_in_bitmap` on it, calibrated by `scale` (the module's own storage:
+// the host keeps a double of its own in every point).
+constexpr NeedleElement needle_at(uint32_t resource, PixelPoint pivot, PixelPoint pivot_in_bitmap,
+                                  ModuleVariable source, std::span<NonlinearityPoint> scale, ElementCallback callback,
+                                  Element** children) {
+  return NeedleElement{
+      .element = element_at(ElementKind::needle, resource, pivot, pivot_in_bitmap, children),
+      .source = source,
+      .table = scale.data(),
+      .point_count = static_cast<uint32_t>(scale.size()),
+      .callback = callback,
+  };
 }
 
 // ---------------------------------------------------------------------------
