@@ -107,12 +107,10 @@ TEST(Eicas1Face, NeedlesPointAtTheirCalibrationPoints) {
       expect_needle(pictures[i], *aim.dial, towards(aim.dial->pivot, aim.target), states[i].name);
 }
 
-// Known fault of the host, kept visible: between two calibration points it
-// turns a needle the shorter way, but these dials run clockwise from their
-// zero on the right down around the bottom, more than half a turn to their
-// 90 point (and to 900 on the ITT dials), so half way up the scale the
-// needles point up over the readouts instead of down.
-TEST(Eicas1Face, DISABLED_NeedlesTurnClockwiseDownAroundTheBottom) {
+// These dials run clockwise from their zero on the right down around the
+// bottom, more than half a turn to their 90 point (and to 900 on the ITT
+// dials): half way up the scale the needles point down, not up over the readouts.
+TEST(Eicas1Face, NeedlesTurnClockwiseDownAroundTheBottom) {
   const auto pictures = draw({"set 624 45\nset 631 1302"});  // N1 45, ITT 450
   ASSERT_EQ(pictures.size(), 1u);
   const auto clockwise_half_way = [](Point pivot, Point zero, Point end) {
