@@ -1,67 +1,54 @@
-// Cycle cost of each gauge without drawing: the update service (the sound
-// library found and its functions resolved, the header variables refreshed,
-// the gauge's own logic), every element's sources and callbacks, and the
-// pre-draw service, through the real host as `panel` runs them.
+// Cycle cost of each gauge of the default panel layout, without drawing: the
+// update service (the sound library looked up and its functions resolved, the
+// header variables refreshed, the gauge's own logic), every element's sources
+// and callbacks, and the pre-draw service, as the host runs them.
 //
-// Each gauge of the gauge list runs alone in its own host (only one host may
-// exist at a time, and the benchmarks run one after another), with the sound
-// library present and a few values set so that its callbacks have work.
+// Each gauge runs alone in a host of its own, with a few values set so that
+// its readouts format real numbers and its indications show. The host's event
+// log is emptied every 10000 cycles, outside the timing, so that it neither
+// fills up nor grows.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <sstream>
+#include <memory>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "vortane/host/panel_host.h"
+#include "vortane/host/render/layout.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The modules of the gauge list, in its order, as the build read it.
-std::vector<std::string> gauge_list() {
-  std::vector<std::string> gauges;
-  std::istringstream words(VORTANE_GAUGE_MODULES);
-  for (std::string module; words >> module;) gauges.push_back(module);
-  return gauges;
-}
+// A turn with some altitude and speed, the battery on; engines running, the
+// gear down and the flaps out; the autopilot engaged in the heading and Mach
+// modes, its knobs and wheel turned.
+constexpr std::pair<uint32_t, double> kValues[] = {
+    {83, 37.0},   {80, 30.0},   {78, 5.0},    {69, 20.0},   {74, 12345.6}, {75, 1013.25}, {76, 29.92},
+    {61, 180.0},  {364, 1.0},   {1, 1000.0},  {624, 85.3},  {643, 86.1},   {625, 92.4},   {644, 91.7},
+    {631, 1800},  {650, 1810},  {561, 680},   {571, 682},   {562, 6480},   {572, 6300},   {626, 35},
+    {645, 36},    {638, 1220},  {657, 1235},  {304, 750},   {305, 20},     {303, 750},    {328, 8192},
+    {331, 1},     {332, 16383}, {641, 0.5},   {868, 1},     {103, 1},      {106, 1},      {117, 1},
+    {118, 0.78},  {107, 270},   {854, 95},    {109, 12000}, {120, 1200},
+};
 
 void cycle(benchmark::State& state, const fs::path& module) {
   try {
     vortane::host::PanelHost host;
     auto& gauge = host.load(module);
     host.initialise(gauge);
-    // Modes on, knobs and needles off their rest, the battery on, a tick count.
-    auto& vars = host.variables();
-    for (const auto& [token, value] : {std::pair{1u, 1000.0},
-                                       {83u, 37.0},
-                                       {80u, 30.0},
-                                       {78u, 5.0},
-                                       {69u, 20.0},
-                                       {74u, 12345.6},
-                                       {75u, 1013.25},
-                                       {76u, 29.92},
-                                       {61u, 180.0},
-                                       {364u, 1.0},
-                                       {103u, 1.0},
-                                       {106u, 1.0},
-                                       {117u, 1.0},
-                                       {118u, 0.78},
-                                       {107u, 270.0},
-                                       {854u, 95.0},
-                                       {120u, 1200.0}})
-      vars.set(token, value);
+    for (const auto& [token, value] : kValues) host.variables().set(token, value);
     host.cycle();
-    size_t cycles = 0;
+    int64_t since_emptied = 0;
     for (auto _ : state) {
       host.cycle();
-      // The event log keeps what the platform layer reports on every update;
-      // emptied now and then outside the timing, as the probe's `events` does.
-      if (++cycles % 4096 == 0) {
+      if (++since_emptied == 10000) {
         state.PauseTiming();
         host.take_events();
+        since_emptied = 0;
         state.ResumeTiming();
       }
     }
@@ -75,9 +62,17 @@ void cycle(benchmark::State& state, const fs::path& module) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const fs::path modules = argc > 1 ? fs::path(argv[1]) : fs::path(VORTANE_MODULE_DIR);
-  for (const std::string& name : gauge_list()) {
-    const fs::path module = modules / (name + ".so");
-    benchmark::RegisterBenchmark(("cycle/" + name).c_str(),
+  const fs::path layout_file = argc > 2 ? fs::path(argv[2]) : fs::path(VORTANE_SOURCE_DIR "/panels/default.layout");
+  vortane::host::render::PanelLayout layout;
+  try {
+    layout = vortane::host::render::read_layout(layout_file);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "cycle_bench: %s\n", e.what());
+    return 1;
+  }
+  for (const auto& g : layout.gauges) {
+    const fs::path module = modules / (g.module + ".so");
+    benchmark::RegisterBenchmark(("cycle/" + g.module).c_str(),
                                  [module](benchmark::State& state) { cycle(state, module); });
   }
   benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,4 @@
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "vortane/gauge.h"
 #include "vortane/numbers.h"
@@ -9,30 +6,12 @@
 namespace vortane {
 
 double own_value(const Element* element, Axis axis) {
-  switch (element->kind) {
-    case ElementKind::needle:
-      return reinterpret_cast<const NeedleElement*>(element)->source.value.number;
-    case ElementKind::icon:
-      return reinterpret_cast<const IconElement*>(element)->source.value.number;
-    case ElementKind::string:
-      return reinterpret_cast<const StringElement*>(element)->source[0].value.number;
-    case ElementKind::slider: {
-      auto* slider = reinterpret_cast<const SliderElement*>(element);
-      return axis == Axis::y ? slider->y_source.value.number : slider->x_source.value.number;
-    }
-    case ElementKind::moving_image: {
-      auto* image = reinterpret_cast<const MovingImageElement*>(element);
-      return axis == Axis::y ? image->y_source.value.number : image->x_source.value.number;
-    }
-    case ElementKind::sprite: {
-      auto* sprite = reinterpret_cast<const SpriteElement*>(element);
-      if (axis == Axis::rotation) return sprite->rotation_source.value.number;
-      return axis == Axis::y ? sprite->y_source.value.number : sprite->x_source.value.number;
-    }
-    case ElementKind::static_image:
-      break;
-  }
-  return 0;
+  if (!is_element_kind(static_cast<uint32_t>(element->kind))) return 0;
+  const KindLayout& kind = kind_layout(element->kind);
+  if (kind.axis_count == 0) return 0;
+  uint32_t i = static_cast<uint32_t>(axis);
+  if (i >= kind.axis_count) i = 0;
+  return source_slot(element, kind, i).value.number;
 }
 
 double VORTANE_CALL lit_own_value(Element* element) {
@@ -84,27 +63,6 @@ void press_upper_half(int32_t& state, const SoundBinding& sound) {
 void press_lower_half(int32_t& state, const SoundBinding& sound) {
   if (state == Avail) state = InUse;
   sound_play(sound, kClickSound);
-}
-
-void write_label_text(Element* element, const char* format, size_t words_length, int field_width) {
-  const double value = as_string(element)->source[0].value.number;
-  const double shown = narrow_to_single(value);
-  if (shown != 0 || std::signbit(shown)) {
-    write_text(element, format, value);
-    return;
-  }
-  char* text = as_string(element)->text;
-  if (text == nullptr) return;
-  // Cut at the capacity as the bounded formatter cuts.
-  const size_t room = kTextCapacity - 1;
-  size_t n = std::min(words_length, room);
-  std::memcpy(text, format, n);
-  const size_t spaces = field_width > 1 ? static_cast<size_t>(field_width) - 1 : 0;
-  const size_t pad = std::min(spaces, room - n);
-  std::memset(text + n, ' ', pad);
-  n += pad;
-  if (n < room) text[n++] = '0';
-  text[n] = '\0';
 }
 
 }  // namespace vortane

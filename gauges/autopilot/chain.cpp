@@ -2,6 +2,7 @@
 // lamps, the nineteen labels, then the knobs and the vertical-speed wheel.
 #include "autopilot.h"
 #include "geometry.h"
+#include "vortane/readouts.h"
 
 namespace vortane::autopilot {
 namespace {
@@ -19,16 +20,6 @@ double VORTANE_CALL lamp(Element* element) {
 // same scale.
 double VORTANE_CALL speed_knob_rotation(Element*) {
   return mode_on(mach_mode) ? 400.0 * header(selected_mach) : header(selected_speed);
-}
-
-constexpr IconElement lamp_at(uint32_t resource, PixelPoint position, ElementCallback callback, Element** children) {
-  return IconElement{
-      .element = element_at(ElementKind::icon, resource, position, {0, 0}, children),
-      .source = token(0),
-      .switch_type = 3,
-      .image_count = 2,
-      .callback = callback,
-  };
 }
 
 template <FormatText format>
@@ -53,8 +44,8 @@ constexpr SpriteElement knob_at(uint32_t resource, PixelPoint centre, uint32_t r
 }
 
 extern StaticImageElement panel_face;
-extern IconElement nav_lamp_105, ap_eng_lamp_icon, lvl_lamp_icon, hdg_lamp_icon, appr_lamp_icon, bc_lamp_icon,
-    alt_lamp_icon, nav_lamp_114, speed_lamp_icon, mach_lamp_icon;
+extern IconElement nav_dots_105, ap_eng_dots, lvl_dots, hdg_dots, appr_dots, bc_dots, alt_dots, nav_dots_114,
+    speed_dots, mach_dots;
 extern StringElement crs_knob_name, ap_eng_name, lvl_name, ap_disc_name, fd_name, appr_name, bc_name, mach_name,
     speed_knob_name, nav_name, half_bank_name, speed_button_name, hdg_button_name, hdg_knob_name, alt_button_name,
     alt_knob_name, vs_name, wheel_down, wheel_up;
@@ -62,20 +53,21 @@ extern SpriteElement crs_knob_sprite, alt_knob_sprite, hdg_knob_sprite, speed_kn
 extern MovingImageElement vs_wheel;
 
 StaticImageElement panel_face = {
-    .element = element_at(ElementKind::static_image, 0x100, {0, 0}, {0, 0}, followed_by<nav_lamp_105>),
+    .element = element_at(ElementKind::static_image, 0x100, {0, 0}, {0, 0}, followed_by<nav_dots_105>),
 };
 
+// Two images declared, one drawn: the lamp always shows image 0.
 // clang-format off
-IconElement nav_lamp_105     = lamp_at(0x1600, nav_lamp,    lamp<nav_mode>,        followed_by<ap_eng_lamp_icon>);
-IconElement ap_eng_lamp_icon = lamp_at(0x1101, ap_eng_lamp, lamp<ap_engaged>,      followed_by<lvl_lamp_icon>);
-IconElement lvl_lamp_icon    = lamp_at(0x1101, lvl_lamp,    lamp<lvl_mode>,        followed_by<hdg_lamp_icon>);
-IconElement hdg_lamp_icon    = lamp_at(0x1101, hdg_lamp,    lamp<hdg_mode>,        followed_by<appr_lamp_icon>);
-IconElement appr_lamp_icon   = lamp_at(0x1101, appr_lamp,   lamp<appr_mode>,       followed_by<bc_lamp_icon>);
-IconElement bc_lamp_icon     = lamp_at(0x1101, bc_lamp,     lamp<bc_mode>,         followed_by<alt_lamp_icon>);
-IconElement alt_lamp_icon    = lamp_at(0x1101, alt_lamp,    lamp<alt_mode>,        followed_by<nav_lamp_114>);
-IconElement nav_lamp_114     = lamp_at(0x1101, nav_lamp,    lamp<nav_mode_second>, followed_by<speed_lamp_icon>);
-IconElement speed_lamp_icon  = lamp_at(0x1101, speed_lamp,  lamp<speed_mode>,      followed_by<mach_lamp_icon>);
-IconElement mach_lamp_icon   = lamp_at(0x1101, mach_lamp,   lamp<mach_mode>,       followed_by<crs_knob_name>);
+IconElement nav_dots_105 = icon_at(0x1600, nav_lamp,    2, lamp<nav_mode>,         followed_by<ap_eng_dots>);
+IconElement ap_eng_dots  = icon_at(0x1101, ap_eng_lamp, 2, lamp<ap_engaged>,       followed_by<lvl_dots>);
+IconElement lvl_dots     = icon_at(0x1101, lvl_lamp,    2, lamp<lvl_mode>,         followed_by<hdg_dots>);
+IconElement hdg_dots     = icon_at(0x1101, hdg_lamp,    2, lamp<hdg_mode>,         followed_by<appr_dots>);
+IconElement appr_dots    = icon_at(0x1101, appr_lamp,   2, lamp<appr_mode>,        followed_by<bc_dots>);
+IconElement bc_dots      = icon_at(0x1101, bc_lamp,     2, lamp<bc_mode>,          followed_by<alt_dots>);
+IconElement alt_dots     = icon_at(0x1101, alt_lamp,    2, lamp<alt_mode>,         followed_by<nav_dots_114>);
+IconElement nav_dots_114 = icon_at(0x1101, nav_lamp,    2, lamp<nav_mode_second>,  followed_by<speed_dots>);
+IconElement speed_dots   = icon_at(0x1101, speed_lamp,  2, lamp<speed_mode>,       followed_by<mach_dots>);
+IconElement mach_dots    = icon_at(0x1101, mach_lamp,   2, lamp<mach_mode>,        followed_by<crs_knob_name>);
 
 // Every box reaches to x = 579, two pixels past the panel's right edge.
 StringElement crs_knob_name     = label_at<"CRS%500.0f">(     { 45,  5}, {534, 11}, followed_by<ap_eng_name>);

@@ -135,7 +135,7 @@ Image paint_panel(const PanelLayout& layout, const std::function<GaugePainter&(c
     painter.paint_into(face, options);
     const bool own_size = g.width == 0 || (g.width == face.width && g.height == face.height);
     if (own_size) {
-      raster::blit(panel, face, g.x, g.y, raster::kFullTone);
+      raster::blit(panel, face, g.x, g.y, kFullTone);
       continue;
     }
     if (face.width == 0 || face.height == 0) continue;
@@ -145,7 +145,7 @@ Image paint_panel(const PanelLayout& layout, const std::function<GaugePainter&(c
     raster::Affine to_src;
     if (!to_screen.invert(to_src)) continue;
     raster::draw_mapped(panel, face, to_src, to_screen.cover(face.width, face.height, raster::whole(panel)),
-                        raster::kFullTone);
+                        kFullTone);
   }
   return panel;
 }

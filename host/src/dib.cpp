@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bytes.h"
+#include "vortane/fileio/little_endian.h"
 #include "vortane/host/bitmaps.h"
 
 namespace vortane::host {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "bytes.h"
+#include "vortane/fileio/little_endian.h"
 #include "vortane/host/bitmaps.h"
 
 namespace vortane::host::elf {

@@ -2,7 +2,7 @@
 #include <limits>
 #include <string>
 
-#include "bytes.h"
+#include "vortane/fileio/little_endian.h"
 #include "elf_reader.h"
 #include "vortane/host/bitmaps.h"
 

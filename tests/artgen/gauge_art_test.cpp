@@ -86,6 +86,19 @@ TEST(GaugeArt, PixelProbes) {
       {"elecpanel", 0x1901, 5, 4, {0, 38, 14}, "lit AVAIL half"},
       {"elecpanel", 0x2002, 5, 22, {44, 36, 0}, "lit IN USE half"},
       {"elecpanel", 0x1900, 5, 4, {12, 12, 13}, "dark lamp face"},
+      {"eicas1", 0x100, 84, 110, transparent, "background, pure black"},
+      {"eicas1", 0x1600, 84, 110, window, "the screen, near-black"},
+      {"eicas1", 0x1600, 0, 0, transparent, "the screen's rounded corner"},
+      {"eicas1", 0x1100, 1, 5, {64, 255, 64}, "the arrow's pivot pixel"},
+      {"eicas1", 0x1100, 1, 1, transparent, "above the arrow's shaft"},
+      {"eicas1", 0x1200, 10, 2, {255, 0, 0}, "fan bar"},
+      {"eicas1", 0x1302, 9, 13, {0, 230, 0}, "down: box bottom edge"},
+      {"eicas1", 0x1300, 21, 7, transparent, "between two boxes"},
+      {"eicas1", 0x1401, 9, 6, {0, 230, 0}, "first flap segment filled"},
+      {"eicas1", 0x1401, 25, 6, transparent, "second flap segment empty"},
+      {"eicas1", 0x2400, 33, 7, {0, 2, 1}, "gear cover"},
+      {"eicas1", 0x2900, 0, 0, {8, 8, 8}, "screen cover, corner"},
+      {"eicas1", 0x2900, 167, 219, {8, 8, 8}, "screen cover, far corner"},
   };
   for (const Probe& p : probes) {
     const auto& images = bitmaps(p.gauge);
@@ -105,6 +118,8 @@ TEST(GaugeArt, NamedColoursSurviveThePalette) {
   const Named named[] = {
       {"compass", 0x1101, {237, 129, 91}},  {"standbyatt", 0x1601, {231, 99, 63}}, {"elecpanel", 0x1901, {0, 224, 72}},
       {"elecpanel", 0x1902, {255, 212, 0}}, {"elecpanel", 0x2001, {0, 224, 72}},   {"elecpanel", 0x2002, {255, 212, 0}},
+      {"eicas1", 0x1600, {0, 200, 60}},     {"eicas1", 0x1600, {255, 0, 0}},       {"eicas1", 0x1600, {255, 255, 0}},
+      {"eicas1", 0x1301, {255, 255, 0}},
   };
   for (const Named& n : named) {
     const IndexedImage& img = bitmaps(n.gauge).at(n.id);

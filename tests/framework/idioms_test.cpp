@@ -1,14 +1,11 @@
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "vortane/gauge.h"
-#include "vortane/numbers.h"
 
 namespace vortane {
 namespace {
@@ -100,39 +97,36 @@ TEST(ScreenCover, CoversOnlyWhileDisplayIsZeroAndLeavesTheLitFlag) {
   }
 }
 
-// Lit on every call, the hidden flag left alone, and only the words inside the box.
-TEST(LitLabel, LitWhateverTheFlagsWereAndWritesTheWords) {
-  char text[kTextCapacity];
-  StringElement label{.element = {.kind = ElementKind::string, .flags = kFlagsAtLoad | kFlagHidden}, .text = text};
-  label.source[0].value.number = 1234.5;
-  EXPECT_EQ(lit_label<"UP%4.0f">(&label.element), 0.0);
-  EXPECT_EQ(label.element.flags, kFlagsAtLoad | kFlagHidden | kFlagLit) << "lit, the hidden flag left alone";
-  EXPECT_STREQ(text, "UP1234");
-  label.source[0].value.number = 0;
-  lit_label<"AC%200.0f">(&label.element);
-  EXPECT_EQ(std::string(text), "AC" + std::string(199, ' ') + "0");
-}
-
-static_assert(is_label_format("AC%200.0f") && is_label_format("%5.0f") && is_label_format("1/2 BANK%400.0f"));
-static_assert(!is_label_format("AC") && !is_label_format("AC%200.1f") && !is_label_format("AC%.0f") &&
-              !is_label_format("AC%200.0f ") && !is_label_format("AC%0200.0f") && !is_label_format("%d"));
-static_assert(label_words_length("AP DISC%500.0f") == 7 && label_field_width("AP DISC%500.0f") == 500);
-
-// The quick way for 0 writes what the formatter writes, for every value that
-// narrows to 0 and for the others, up to a text cut at the capacity.
-TEST(LitLabel, TextIsTheFormattersForEveryValue) {
-  const char* formats[] = {"AC%200.0f", "AP DISC%500.0f", "ELECTRICAL POWER SERVICES%500.0f", "%1.0f", "X%600.0f"};
-  const double values[] = {0.0, -0.0, 1e-50, -1e-50, 0.4, -0.4, 1234.5, -7, std::nan(""), HUGE_VAL, -HUGE_VAL, 3.5e38};
-  for (const char* format : formats) {
-    for (double value : values) {
-      char text[kTextCapacity], expected[kTextCapacity];
-      std::memset(text, 'x', sizeof text);
-      StringElement label{.element = {.kind = ElementKind::string}, .text = text};
-      label.source[0].value.number = value;
-      write_label_text(&label.element, format, label_words_length(format), label_field_width(format));
-      std::snprintf(expected, sizeof expected, format, narrow_to_single(value));
-      EXPECT_STREQ(text, expected) << format << " with " << value;
-    }
+// Each kind's own source per axis, found through the table of kinds; an axis
+// the kind lacks reads its first axis's source.
+TEST(OwnValue, EachKindReadsItsOwnSourceForEachAxis) {
+  auto with = [](double value) {
+    ModuleVariable slot = token(1);
+    slot.value.number = value;
+    return slot;
+  };
+  StaticImageElement still{.element = {.kind = ElementKind::static_image}};
+  NeedleElement needle{.element = {.kind = ElementKind::needle}, .source = with(1)};
+  StringElement string{.element = {.kind = ElementKind::string}, .source = {with(2), with(20), with(200)}};
+  SliderElement slider{.element = {.kind = ElementKind::slider}, .x_source = with(3), .y_source = with(4)};
+  IconElement icon{.element = {.kind = ElementKind::icon}, .source = with(5)};
+  MovingImageElement moving{.element = {.kind = ElementKind::moving_image}, .x_source = with(6), .y_source = with(7)};
+  SpriteElement sprite{
+      .element = {.kind = ElementKind::sprite}, .x_source = with(8), .y_source = with(9), .rotation_source = with(10)};
+  struct Case {
+    const Element* element;
+    double x, y, rotation;
+  } cases[] = {
+      {&still.element, 0, 0, 0}, {&needle.element, 1, 1, 1}, {&string.element, 2, 2, 2},  {&slider.element, 3, 4, 3},
+      {&icon.element, 5, 5, 5},  {&moving.element, 6, 7, 6}, {&sprite.element, 8, 9, 10},
+  };
+  static_assert(std::size(cases) == kElementKindCount);
+  for (const Case& c : cases) {
+    const char* kind = kind_layout(c.element->kind).name;
+    EXPECT_EQ(own_value(c.element), c.x) << kind;
+    EXPECT_EQ(own_value(c.element, Axis::x), c.x) << kind;
+    EXPECT_EQ(own_value(c.element, Axis::y), c.y) << kind;
+    EXPECT_EQ(own_value(c.element, Axis::rotation), c.rotation) << kind;
   }
 }
 

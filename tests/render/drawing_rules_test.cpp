@@ -178,11 +178,11 @@ TEST(Lighting, AtNightUnlitElementsAreDimmedAndLitOnesAreNot) {
 
 TEST(Needle, PointsAtItsCalibrationPointsAndBetweenThemAboutAFixedPivot) {
   Rig rig("needle");
-  // Screen angles (clockwise from +x) for the table right 0, up 100, left 200.
+  // Screen angles (clockwise from +x) for the table right 0, down 100, left 200.
   struct Case {
     double value, degrees;
-  } cases[] = {{0, 0},       {100, -90},  {200, -180}, {50, -45},  {150, -135}, {25, -22.5},
-               {-50, 0},     {500, -180}, {kNaN, 0},   {1e300, -180}};
+  } cases[] = {{0, 0},   {100, 90},  {200, 180}, {50, 45},  {150, 135}, {25, 22.5},
+               {-50, 0}, {500, 180}, {kNaN, 0},  {1e300, 180}};
   const double cx = 40.5, cy = 40.5;  // the centre of the pivot pixel
   for (const Case& c : cases) {
     const Image frame = rig.draw({{10, c.value}});

@@ -55,11 +55,17 @@ TEST(NeedleAngle, HeldAtTheEndsAndNaNAtTheFirstPoint) {
   for (double above : {1000.0, 1e300, kInf}) EXPECT_EQ(needle_angle(kAltimeter, kAltimeterPivot, above), last);
 }
 
-TEST(NeedleAngle, TurnsTheShorterWayAcrossTheLeft) {
-  // From up-left to down-left through the left (across ±180 degrees), not through the right.
-  const std::vector<NonlinearityPoint> table = {{0, 0, 0, 0}, {0, 20, 10, 0}};
+TEST(NeedleAngle, TurnsClockwiseFromEachPointToTheNext) {
   const PixelPoint pivot{10, 10};
-  EXPECT_NEAR(std::remainder(needle_angle(table, pivot, 5) - 180.0, 360.0), 0.0, 1e-9);
+  // Up-left to down-left: the long way round through the right, as a dial's scale runs.
+  const std::vector<NonlinearityPoint> table = {{0, 0, 0, 0}, {0, 20, 10, 0}};
+  EXPECT_NEAR(std::remainder(needle_angle(table, pivot, 5) - 0.0, 360.0), 0.0, 1e-9);
+  // Down-left to up-left: the short way through the left is clockwise too.
+  const std::vector<NonlinearityPoint> back = {{0, 20, 0, 0}, {0, 0, 10, 0}};
+  EXPECT_NEAR(std::remainder(needle_angle(back, pivot, 5) - 180.0, 360.0), 0.0, 1e-9);
+  // Two points in one direction make no turn, not a whole one.
+  const std::vector<NonlinearityPoint> still = {{20, 10, 0, 0}, {30, 10, 10, 0}};
+  EXPECT_EQ(needle_angle(still, pivot, 5), 0.0);
   // Equal neighbouring values: a jump, never a division by zero.
   const std::vector<NonlinearityPoint> jump = {{20, 10, 0, 0}, {10, 0, 0, 0}, {0, 10, 5, 0}};
   EXPECT_TRUE(std::isfinite(needle_angle(jump, pivot, 0)));

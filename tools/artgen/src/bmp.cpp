@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "vortane/fileio/little_endian.h"
+
 namespace artgen {
 namespace {
 
@@ -20,14 +22,6 @@ void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   put16(out, v & 0xffff);
   put16(out, v >> 16);
-}
-
-std::uint32_t get16(std::span<const std::uint8_t> in, std::size_t at) {
-  return static_cast<std::uint32_t>(in[at]) | static_cast<std::uint32_t>(in[at + 1]) << 8;
-}
-
-std::uint32_t get32(std::span<const std::uint8_t> in, std::size_t at) {
-  return get16(in, at) | get16(in, at + 2) << 16;
 }
 
 std::size_t row_stride(int width) { return (static_cast<std::size_t>(width) + 3) & ~std::size_t{3}; }
@@ -83,15 +77,15 @@ std::vector<std::uint8_t> encode_bmp(const IndexedImage& image) {
 IndexedImage decode_bmp(std::span<const std::uint8_t> in) {
   auto fail = [](const std::string& why) { return std::runtime_error("not an 8-bit palette BMP: " + why); };
   if (in.size() < file_header_size + info_header_size || in[0] != 'B' || in[1] != 'M') throw fail("bad header");
-  if (get32(in, 2) != in.size()) throw fail("file size field does not match");
-  const std::uint32_t data_offset = get32(in, 10);
-  if (get32(in, 14) != info_header_size) throw fail("info header is not 40 bytes");
-  const auto width = static_cast<std::int32_t>(get32(in, 18));
-  const auto height = static_cast<std::int32_t>(get32(in, 22));
+  if (vortane::bytes::u32(in, 2) != in.size()) throw fail("file size field does not match");
+  const std::uint32_t data_offset = vortane::bytes::u32(in, 10);
+  if (vortane::bytes::u32(in, 14) != info_header_size) throw fail("info header is not 40 bytes");
+  const auto width = static_cast<std::int32_t>(vortane::bytes::u32(in, 18));
+  const auto height = static_cast<std::int32_t>(vortane::bytes::u32(in, 22));
   if (width <= 0 || height <= 0) throw fail("size must be positive and rows bottom-up");
-  if (get16(in, 26) != 1 || get16(in, 28) != 8) throw fail("not 8 bits per pixel");
-  if (get32(in, 30) != 0) throw fail("compressed");
-  std::uint32_t colours = get32(in, 46);
+  if (vortane::bytes::u16(in, 26) != 1 || vortane::bytes::u16(in, 28) != 8) throw fail("not 8 bits per pixel");
+  if (vortane::bytes::u32(in, 30) != 0) throw fail("compressed");
+  std::uint32_t colours = vortane::bytes::u32(in, 46);
   if (colours == 0) colours = 256;
   if (colours > 256) throw fail("palette too large");
   const std::size_t palette_at = file_header_size + info_header_size;
@@ -116,21 +110,6 @@ IndexedImage decode_bmp(std::span<const std::uint8_t> in) {
     }
   }
   return image;
-}
-
-void write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  std::filesystem::path temporary = path;
-  temporary += ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw std::runtime_error("cannot write " + path.string());
-    }
-  }
-  std::filesystem::rename(temporary, path);
 }
 
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "artgen/bmp.h"
+#include "vortane/fileio/output_file.h"
 #include "artgen/gauge_art.h"
 #include "artgen/palette.h"
 
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     for (const artgen::Picture& p : pictures) {
       char name[32];
       std::snprintf(name, sizeof name, "0x%x.bmp", static_cast<unsigned>(p.id));
-      artgen::write_file(outdir / name, artgen::encode_bmp(artgen::quantize(p.canvas)));
+      vortane::write_output_file(outdir / name, artgen::encode_bmp(artgen::quantize(p.canvas)));
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vortane-art: %s: %s\n", gauge.c_str(), e.what());
