@@ -15,13 +15,18 @@ namespace {
 
 const std::filesystem::path resources = VORTANE_RESOURCES_DIR;
 
-// Each gauge's pictures as the module will carry them, drawn once.
-const std::map<std::uint32_t, IndexedImage>& bitmaps(std::string_view gauge) {
-  static std::map<std::string, std::map<std::uint32_t, IndexedImage>> cache;
+// Each gauge's pictures as the module will carry them: drawn once, written
+// at the bits per pixel of their table rows, read back.
+const std::map<std::uint32_t, RgbImage>& bitmaps(std::string_view gauge) {
+  static std::map<std::string, std::map<std::uint32_t, RgbImage>> cache;
   auto [it, fresh] = cache.try_emplace(std::string(gauge));
-  if (fresh)
-    for (const Picture& p : find_gauge_art(gauge)->draw())
-      it->second.emplace(p.id, decode_bmp(encode_bmp(quantize(p.canvas))));
+  if (fresh) {
+    const auto table = read_bitmap_table(resources / gauge / "bitmaps.txt");
+    for (const Picture& p : find_gauge_art(gauge)->draw()) {
+      const auto row = std::find_if(table.begin(), table.end(), [&](const BitmapRow& r) { return r.id == p.id; });
+      if (row != table.end()) it->second.emplace(p.id, decode_bmp_rgb(encode_picture(p.canvas, row->bits)));
+    }
+  }
   return it->second;
 }
 
@@ -44,6 +49,26 @@ TEST(GaugeArt, TableMismatchesAreNamed) {
   EXPECT_NE(problems[0].find("demo: bitmap 0x1100"), std::string::npos);
   EXPECT_NE(problems[1].find("demo: bitmap 0x1200"), std::string::npos);
   EXPECT_THROW(parse_bitmap_table("1100 5 5 8 no prefix\n", "t"), std::runtime_error);
+
+  const auto sixteen = parse_bitmap_table("0x100 10 10 16 face\n0x1200 4 4 24 rich\n", "t");
+  const auto bits = compare_with_table("demo", drawn, sixteen);
+  ASSERT_EQ(bits.size(), 1u);
+  EXPECT_NE(bits[0].find("demo: bitmap 0x100 has 16 bits per pixel"), std::string::npos) << bits[0];
+}
+
+// What the module carries is written at the bits its table row names: the
+// primary flight display's flight director window at 24, every other at 8.
+TEST(GaugeArt, EveryBitmapIsWrittenAtTheBitsOfItsRow) {
+  int twenty_four = 0;
+  for (const GaugeArt& g : gauge_arts()) {
+    for (const BitmapRow& row : read_bitmap_table(resources / g.name / "bitmaps.txt")) {
+      const auto& images = bitmaps(g.name);
+      ASSERT_TRUE(images.contains(row.id)) << g.name << " 0x" << std::hex << row.id;
+      EXPECT_EQ(images.at(row.id).bits, row.bits) << g.name << " 0x" << std::hex << row.id;
+      twenty_four += row.bits == 24;
+    }
+  }
+  EXPECT_EQ(twenty_four, 1) << "one bitmap of the system has 24 bits per pixel";
 }
 
 TEST(GaugeArt, PixelProbes) {
@@ -100,9 +125,8 @@ TEST(GaugeArt, NamedColoursSurviveThePalette) {
       {"elecpanel", 0x1902, {255, 212, 0}}, {"elecpanel", 0x2001, {0, 224, 72}},   {"elecpanel", 0x2002, {255, 212, 0}},
   };
   for (const Named& n : named) {
-    const IndexedImage& img = bitmaps(n.gauge).at(n.id);
-    const bool used =
-        std::any_of(img.pixels.begin(), img.pixels.end(), [&](std::uint8_t i) { return img.palette[i] == n.colour; });
+    const RgbImage& img = bitmaps(n.gauge).at(n.id);
+    const bool used = std::any_of(img.pixels.begin(), img.pixels.end(), [&](Rgb c) { return c == n.colour; });
     EXPECT_TRUE(used) << n.gauge << " 0x" << std::hex << n.id;
   }
 }
