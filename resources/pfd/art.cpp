@@ -58,7 +58,8 @@ float needle_angle(std::span<const vortane::NonlinearityPoint> points, vortane::
 
 float bank_angle(double bank) { return needle_angle(pfd::bank_scale_points, pfd::attitude_centre, 60 + bank); }
 
-Canvas screen() { return Canvas(331, 396, screen_black); }
+// Near-black, which the host draws black: pure black would let the panel show through.
+Canvas screen() { return Canvas(331, 396, window); }
 
 // Glideslope dots on the left, the vertical speed scale fanned out around
 // its pivot at the lower right.

@@ -104,6 +104,32 @@ TEST(GaugeArt, PixelProbes) {
       {"elecpanel", 0x1901, 5, 4, {0, 38, 14}, "lit AVAIL half"},
       {"elecpanel", 0x2002, 5, 22, {44, 36, 0}, "lit IN USE half"},
       {"elecpanel", 0x1900, 5, 4, {12, 12, 13}, "dark lamp face"},
+      {"pfd", 0x100, 0, 0, window, "screen is black, drawn"},
+      {"pfd", 0x100, 330, 395, window, "screen is black, drawn"},
+      {"pfd", 0x4400, 165, 200, {10, 10, 10}, "cover"},
+      {"pfd", 0x4400, 0, 0, transparent, "cover corner"},
+      {"pfd", 0x3600, 150, 20, {24, 128, 216}, "sky"},
+      {"pfd", 0x3600, 150, 280, {136, 84, 36}, "ground"},
+      {"pfd", 0x3600, 5, 150, white, "horizon line through the centre"},
+      {"pfd", 0x3601, 153, 100, window, "sphere area"},
+      {"pfd", 0x3601, 5, 5, transparent, "outside the sphere"},
+      {"pfd", 0x1201, 62, 300, window, "rose area, left edge"},
+      {"pfd", 0x1201, 61, 300, transparent, "left of the rose area"},
+      {"pfd", 0x1201, 245, 395, window, "rose area, lower right corner"},
+      {"pfd", 0x1201, 200, 236, transparent, "above the rose area"},
+      {"pfd", 0x1201, 153, 240, white, "index at the top of the arc"},
+      {"pfd", 0x1801, 61, 235, window, "heading area, upper left corner"},
+      {"pfd", 0x1801, 60, 300, transparent, "left of the heading area"},
+      {"pfd", 0x3401, 247, 396, window, "heading area, lower right corner"},
+      {"pfd", 0x3201, 150, 234, transparent, "above the heading area"},
+      {"pfd", 0x2801, 153, 345, white, "aircraft symbol on the rose centre"},
+      {"pfd", 0x3001, 20, 90, window, "airspeed tape shows"},
+      {"pfd", 0x3001, 42, 90, white, "airspeed pointer"},
+      {"pfd", 0x3801, 6, 180, window, "speed bug window"},
+      {"pfd", 0x4001, 116, 116, window, "flight director window"},
+      {"pfd", 0x4201, 0, 0, window, "flight director window"},
+      {"pfd", 0x2001, 6, 21, window, "drum digit shows"},
+      {"pfd", 0x2201, 6, 2, transparent, "outside the drum's brackets"},
   };
   for (const Probe& p : probes) {
     const auto& images = bitmaps(p.gauge);
@@ -123,6 +149,9 @@ TEST(GaugeArt, NamedColoursSurviveThePalette) {
   const Named named[] = {
       {"compass", 0x1101, {237, 129, 91}},  {"standbyatt", 0x1601, {231, 99, 63}}, {"elecpanel", 0x1901, {0, 224, 72}},
       {"elecpanel", 0x1902, {255, 212, 0}}, {"elecpanel", 0x2001, {0, 224, 72}},   {"elecpanel", 0x2002, {255, 212, 0}},
+      {"pfd", 0x2800, {240, 32, 32}},        {"pfd", 0x3400, {255, 214, 0}},       {"pfd", 0x2400, {255, 0, 255}},
+      {"pfd", 0x4000, {255, 0, 255}},        {"pfd", 0x4200, {255, 0, 255}},       {"pfd", 0x2600, {0, 230, 60}},
+      {"pfd", 0x3000, {240, 32, 32}},        {"pfd", 0x3800, {240, 32, 32}},
   };
   for (const Named& n : named) {
     const RgbImage& img = bitmaps(n.gauge).at(n.id);
