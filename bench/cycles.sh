@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the cycle benchmark with repetitions and prints, for each gauge of the
 # default layout, the median cost of one cycle without drawing (update, every
-# element's callbacks, pre-draw).
+# element's callbacks, pre-draw), in wall time and in the thread's CPU time
+# (the one to read on a busy machine).
 #   bench/cycles.sh [BUILD_DIR]      (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,8 @@ cmake --build "$build" --target cycle_bench >/dev/null
 awk -F, '
   /_median"?,/ {
     name = $1; gsub(/"/, "", name); sub(/_median$/, "", name); sub(/^cycle\//, "", name)
-    ns = $3; unit = $5; gsub(/"/, "", unit)
-    if (unit == "us") ns *= 1000; else if (unit == "ms") ns *= 1000000
-    printf "%-12s %10.0f ns a cycle\n", name, ns
+    real = $3; cpu = $4; unit = $5; gsub(/"/, "", unit)
+    scale = unit == "us" ? 1000 : unit == "ms" ? 1000000 : 1
+    if (!header++) printf "%-12s %14s %14s\n", "", "wall (ns)", "CPU (ns)"
+    printf "%-12s %14.0f %14.0f\n", name, real * scale, cpu * scale
   }'
