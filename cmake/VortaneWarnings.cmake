@@ -5,8 +5,9 @@ include_guard(GLOBAL)
 option(VORTANE_WERROR "Treat warnings as errors" OFF)
 
 # Records are declared with designated initialisers that leave the host's
-# fields to zero-initialisation on purpose.
-set(VORTANE_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# fields to zero-initialisation on purpose. Conversions are spelled out:
+# simulator values reach integers only through the defined conversions.
+set(VORTANE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-missing-field-initializers)
 if(VORTANE_WERROR)
   list(APPEND VORTANE_WARNINGS -Werror)
 endif()
