@@ -268,7 +268,7 @@ Canvas airspeed_window() {
   c.declare_key(white);
   c.set_mask_backdrop(screen_black);
   c.fill_rect(0, 0, static_cast<float>(pfd::speed_tape_width), static_cast<float>(tape.window_height), window);
-  const float middle = tape.window_height / 2.0f;
+  const float middle = static_cast<float>(tape.window_height) / 2.0f;
   const float edge = static_cast<float>(pfd::speed_tape_width);
   const std::array<Point, 3> pointer{{{edge - 3.0f, middle}, {edge + 5.0f, middle - 6.0f}, {edge + 5.0f, middle + 6.0f}}};
   c.fill_polygon(pointer, white);
@@ -305,7 +305,7 @@ Canvas altitude_window() {
   Canvas c(tape.window_width, tape.window_height, window);
   c.declare_key(white);
   c.set_mask_backdrop(tape_grey);
-  const float middle = tape.window_height / 2.0f;
+  const float middle = static_cast<float>(tape.window_height) / 2.0f;
   const float w = static_cast<float>(tape.window_width);
   c.fill_rect(0, middle - 13.0f, w, middle - 11.0f, white);
   c.fill_rect(0, middle + 11.0f, w, middle + 13.0f, white);
@@ -321,7 +321,7 @@ Canvas drum(const pfd::Tape& tape) {
   const TextStyle digit{.face = Typeface::sans_bold, .size = 16.0f, .colour = white, .h = HAlign::centre,
                         .v = VAlign::middle};
   for (int value = 0; value <= 10; ++value)
-    draw_text(c, std::to_string(value % 10), {tape.window_width / 2.0f, static_cast<float>(tape.row_at_middle(value))},
+    draw_text(c, std::to_string(value % 10), {static_cast<float>(tape.window_width) / 2.0f, static_cast<float>(tape.row_at_middle(value))},
               digit);
   return c;
 }
@@ -332,7 +332,7 @@ Canvas drum_window(const pfd::Tape& tape, bool left_edge) {
   Canvas c(tape.window_width, tape.window_height);
   c.declare_key(white);
   c.set_mask_backdrop(screen_black);
-  const float middle = tape.window_height / 2.0f;
+  const float middle = static_cast<float>(tape.window_height) / 2.0f;
   const float w = static_cast<float>(tape.window_width);
   c.fill_rect(0, middle - 11.0f, w, middle + 11.0f, window);
   c.fill_rect(0, middle - 13.0f, w, middle - 11.0f, white);
