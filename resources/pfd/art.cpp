@@ -68,7 +68,8 @@ Canvas scale_overlay() {
   c.declare_key(white);
   c.set_mask_backdrop(screen_black);
   const float origin_x = static_cast<float>(pfd::overlay_position.x);
-  const float gs_x = static_cast<float>(pfd::glideslope_pointer_rest.x) + pfd::glideslope_pointer_width / 2.0f - origin_x;
+  const float gs_x =
+      static_cast<float>(pfd::glideslope_pointer_rest.x) + pfd::glideslope_pointer_width / 2.0f - origin_x;
   const float gs_y = static_cast<float>(pfd::glideslope_pointer_rest.y) + pfd::glideslope_pointer_height / 2.0f;
   for (int dot : {-2, -1, 1, 2}) {
     const float y = gs_y + static_cast<float>(dot * pfd::glideslope_dot_pixels);
@@ -78,11 +79,13 @@ Canvas scale_overlay() {
 
   const Point pivot{static_cast<float>(pfd::vertical_speed_pivot.x) + 0.5f - origin_x,
                     static_cast<float>(pfd::vertical_speed_pivot.y) + 0.5f};
-  auto at = [](double speed) { return needle_angle(pfd::vertical_speed_scale_points, pfd::vertical_speed_pivot, speed); };
+  auto at = [](double speed) {
+    return needle_angle(pfd::vertical_speed_scale_points, pfd::vertical_speed_pivot, speed);
+  };
   c.fill_arc(pivot, 37.5f, 46.5f, at(-4000), at(4000), {40, 43, 50});
   for (double speed : {-4000, -3000, -2000, -1500, -1000, -500, 0, 500, 1000, 1500, 2000, 3000, 4000}) {
-    const bool major = speed == 0 || speed == 1000 || speed == -1000 || speed == 2000 || speed == -2000 ||
-                       std::abs(speed) == 4000;
+    const bool major =
+        speed == 0 || speed == 1000 || speed == -1000 || speed == 2000 || speed == -2000 || std::abs(speed) == 4000;
     c.radial_tick(pivot, at(speed), 39.0f, major ? 46.0f : 43.0f, major ? 2.0f : 1.2f, white);
   }
   const TextStyle label{
@@ -148,9 +151,9 @@ Canvas attitude_window() {
                     long_mark ? 2.2f : 1.8f, white);
     }
     const float a = bank_angle(side * 45);
-    const std::array<Point, 3> side_triangle{
-        {polar(attitude_centre, inner, a), polar(attitude_centre, inner + 7.0f, a - 3.0f),
-         polar(attitude_centre, inner + 7.0f, a + 3.0f)}};
+    const std::array<Point, 3> side_triangle{{polar(attitude_centre, inner, a),
+                                              polar(attitude_centre, inner + 7.0f, a - 3.0f),
+                                              polar(attitude_centre, inner + 7.0f, a + 3.0f)}};
     c.fill_polygon(side_triangle, white);
 
     // Level marks either side of the sphere.
@@ -159,7 +162,8 @@ Canvas attitude_window() {
     c.fill_rect(std::min(x0, x1), attitude_centre.y - 1.5f, std::max(x0, x1), attitude_centre.y + 1.5f, white);
   }
   const float top = bank_angle(0);
-  const std::array<Point, 3> index{{polar(attitude_centre, inner, top), polar(attitude_centre, inner + 11.0f, top - 5.0f),
+  const std::array<Point, 3> index{{polar(attitude_centre, inner, top),
+                                    polar(attitude_centre, inner + 11.0f, top - 5.0f),
                                     polar(attitude_centre, inner + 11.0f, top + 5.0f)}};
   c.stroke_polygon(index, 1.6f, white);
 
@@ -168,9 +172,10 @@ Canvas attitude_window() {
   c.set_mask_backdrop(sky);
   for (int side : {-1, 1}) {
     auto x = [side](float dx) { return attitude_centre.x + static_cast<float>(side) * dx; };
-    const std::array<Point, 4> chevron{
-        {{x(0.0f), attitude_centre.y}, {x(38.0f), attitude_centre.y + 15.0f}, {x(30.0f), attitude_centre.y + 15.0f},
-         {x(0.0f), attitude_centre.y + 5.5f}}};
+    const std::array<Point, 4> chevron{{{x(0.0f), attitude_centre.y},
+                                        {x(38.0f), attitude_centre.y + 15.0f},
+                                        {x(30.0f), attitude_centre.y + 15.0f},
+                                        {x(0.0f), attitude_centre.y + 5.5f}}};
     c.fill_polygon(chevron, white);
     c.stroke_polygon(chevron, 1.0f, screen_black);
   }
@@ -216,8 +221,8 @@ Canvas rose_window() {
   const std::array<Point, 3> index{{{146.0f, 237.0f}, {160.0f, 237.0f}, {153.0f, 251.0f}}};
   c.fill_polygon(index, white);
   for (float deg : {-45.0f, 45.0f}) {
-    const std::array<Point, 3> mark{{polar(rose_centre, 91.0f, deg), polar(rose_centre, 99.0f, deg - 3.0f),
-                                     polar(rose_centre, 99.0f, deg + 3.0f)}};
+    const std::array<Point, 3> mark{
+        {polar(rose_centre, 91.0f, deg), polar(rose_centre, 99.0f, deg - 3.0f), polar(rose_centre, 99.0f, deg + 3.0f)}};
     c.fill_polygon(mark, white);
   }
   return c;
@@ -241,8 +246,8 @@ Canvas airspeed_tape() {
   const float width = static_cast<float>(pfd::speed_tape_width);
   Canvas c(pfd::speed_tape_width, tape.picture_height, tape_grey);
   for (Rgb k : {tape_grey, white, red}) c.declare_key(k);
-  const TextStyle label{.face = Typeface::sans_bold, .size = 13.0f, .colour = white, .h = HAlign::right,
-                        .v = VAlign::middle};
+  const TextStyle label{
+      .face = Typeface::sans_bold, .size = 13.0f, .colour = white, .h = HAlign::right, .v = VAlign::middle};
   for (int speed = 0; speed <= 370; speed += 10) {
     const float y = static_cast<float>(tape.row_at_middle(speed));
     const bool labelled = speed % 20 == 0 && speed <= 360;
@@ -252,7 +257,8 @@ Canvas airspeed_tape() {
   constexpr float pole_rows = 159.0f;
   c.fill_rect(width - 6.0f, 0, width, pole_rows, screen_black);
   for (float y0 = -6.0f; y0 < pole_rows; y0 += 12.0f) {
-    const std::array<Point, 4> stripe{{{width - 6.0f, y0 + 6.0f}, {width, y0}, {width, y0 + 6.0f}, {width - 6.0f, y0 + 12.0f}}};
+    const std::array<Point, 4> stripe{
+        {{width - 6.0f, y0 + 6.0f}, {width, y0}, {width, y0 + 6.0f}, {width - 6.0f, y0 + 12.0f}}};
     c.fill_shape(
         {width - 6.0f, y0, width, y0 + 12.0f},
         [&stripe, pole_rows](float x, float y) { return std::max(distance_polygon(x, y, stripe), y - pole_rows); },
@@ -270,7 +276,8 @@ Canvas airspeed_window() {
   c.fill_rect(0, 0, static_cast<float>(pfd::speed_tape_width), static_cast<float>(tape.window_height), window);
   const float middle = static_cast<float>(tape.window_height) / 2.0f;
   const float edge = static_cast<float>(pfd::speed_tape_width);
-  const std::array<Point, 3> pointer{{{edge - 3.0f, middle}, {edge + 5.0f, middle - 6.0f}, {edge + 5.0f, middle + 6.0f}}};
+  const std::array<Point, 3> pointer{
+      {{edge - 3.0f, middle}, {edge + 5.0f, middle - 6.0f}, {edge + 5.0f, middle + 6.0f}}};
   c.fill_polygon(pointer, white);
   return c;
 }
@@ -282,8 +289,8 @@ Canvas altitude_tape() {
   const pfd::Tape& tape = pfd::altitude_tape;
   Canvas c(tape.window_width, tape.picture_height, tape_grey);
   for (Rgb k : {tape_grey, white}) c.declare_key(k);
-  const TextStyle label{.face = Typeface::sans_bold, .size = 12.0f, .colour = white, .h = HAlign::centre,
-                        .v = VAlign::middle};
+  const TextStyle label{
+      .face = Typeface::sans_bold, .size = 12.0f, .colour = white, .h = HAlign::centre, .v = VAlign::middle};
   for (int feet = -200; feet <= 1100; feet += 20) {
     const float y = static_cast<float>(tape.row_at_middle(feet));
     if (y < -2.0f || y > static_cast<float>(tape.picture_height) + 2.0f) continue;
@@ -318,11 +325,11 @@ Canvas altitude_window() {
 Canvas drum(const pfd::Tape& tape) {
   Canvas c(tape.window_width, tape.picture_height, ink_black);
   c.declare_key(white);
-  const TextStyle digit{.face = Typeface::sans_bold, .size = 16.0f, .colour = white, .h = HAlign::centre,
-                        .v = VAlign::middle};
+  const TextStyle digit{
+      .face = Typeface::sans_bold, .size = 16.0f, .colour = white, .h = HAlign::centre, .v = VAlign::middle};
   for (int value = 0; value <= 10; ++value)
-    draw_text(c, std::to_string(value % 10), {static_cast<float>(tape.window_width) / 2.0f, static_cast<float>(tape.row_at_middle(value))},
-              digit);
+    draw_text(c, std::to_string(value % 10),
+              {static_cast<float>(tape.window_width) / 2.0f, static_cast<float>(tape.row_at_middle(value))}, digit);
   return c;
 }
 
@@ -364,8 +371,7 @@ Canvas course_arrow() {
   c.fill_rect(x - 1.5f, 25.0f, x + 1.5f, card_centre.y - 33.0f, white);
   c.fill_rect(x - 1.5f, card_centre.y + 33.0f, x + 1.5f, 168.0f, white);
   const float dot = static_cast<float>(-pfd::deviation_pixels_per_unit * 127.0 / 2.0);
-  for (int k : {-2, -1, 1, 2})
-    c.stroke_circle({x + static_cast<float>(k) * dot, card_centre.y}, 3.0f, 1.3f, white);
+  for (int k : {-2, -1, 1, 2}) c.stroke_circle({x + static_cast<float>(k) * dot, card_centre.y}, 3.0f, 1.3f, white);
   return c;
 }
 
@@ -416,7 +422,8 @@ Canvas glideslope_pointer() {
   Canvas c(pfd::glideslope_pointer_width, pfd::glideslope_pointer_height);
   c.declare_key(magenta);
   c.set_mask_backdrop(screen_black);
-  const float w = static_cast<float>(pfd::glideslope_pointer_width), h = static_cast<float>(pfd::glideslope_pointer_height);
+  const float w = static_cast<float>(pfd::glideslope_pointer_width),
+              h = static_cast<float>(pfd::glideslope_pointer_height);
   const std::array<Point, 4> diamond{{{w / 2, 0.5f}, {w - 0.5f, h / 2}, {w / 2, h - 0.5f}, {0.5f, h / 2}}};
   c.fill_polygon(diamond, magenta);
   return c;

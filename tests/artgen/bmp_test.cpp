@@ -65,7 +65,8 @@ Canvas rich_sample() {
   Canvas canvas(5, 120);
   for (int y = 0; y < 120; ++y)
     for (int x = 0; x < 5; ++x)
-      canvas.put(x, y, {static_cast<std::uint8_t>(x * 50), static_cast<std::uint8_t>(y * 2), static_cast<std::uint8_t>(y)});
+      canvas.put(x, y,
+                 {static_cast<std::uint8_t>(x * 50), static_cast<std::uint8_t>(y * 2), static_cast<std::uint8_t>(y)});
   canvas.put(0, 0, transparent);
   canvas.put(1, 0, window);
   canvas.put(4, 119, {1, 2, 3});

@@ -126,7 +126,8 @@ TEST(PfdFace, HorizonTiltsWithTheBankAndMovesWithThePitch) {
     double bank, pitch;
   } cases[] = {{0, 0}, {20, 0}, {-30, 0}, {0, 5}, {0, -6}, {15, 4}, {-25, -3}};
   std::vector<std::string> setups;
-  for (const Case& c : cases) setups.push_back("set 80 " + std::to_string(c.bank) + "\nset 78 " + std::to_string(c.pitch));
+  for (const Case& c : cases)
+    setups.push_back("set 80 " + std::to_string(c.bank) + "\nset 78 " + std::to_string(c.pitch));
   const auto pictures = render(setups);
   ASSERT_EQ(pictures.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -455,7 +456,8 @@ TEST(PfdFace, SpeedBugSlidesByTheSpeedDifference) {
 }
 
 TEST(PfdFace, CoverHidesTheScreenWhileDisplayIsZero) {
-  const auto pictures = render_states("pfd", {"named display 1\nset 78 0", "cycle", "named display 1", "named display -1"});
+  const auto pictures =
+      render_states("pfd", {"named display 1\nset 78 0", "cycle", "named display 1", "named display -1"});
   ASSERT_EQ(pictures.size(), 4u);
   const bool covered[] = {false, true, false, false};
   for (size_t i = 0; i < 4; ++i) {

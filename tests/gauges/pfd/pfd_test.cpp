@@ -38,18 +38,41 @@ TEST(Pfd, ChainInDrawOrderWithoutMouseAreas) {
     const char* kind;
     int resource, x, y;
   } rows[] = {
-      {"static_image", 0x100, 0, 0}, {"icon", 0x3500, 239, 0},       {"sprite", 0x3600, 0, 0},
-      {"sprite", 0x1200, 0, 0},      {"needle", 0x1400, 153, 137},   {"moving_image", 0x3000, 7, 47},
-      {"moving_image", 0x1600, 267, 47}, {"sprite", 0x3200, 0, 0},   {"sprite", 0x1800, 0, 0},
-      {"moving_image", 0x2000, 244, 116}, {"moving_image", 0x2200, 254, 116},
-      {"string", -1, 254, 1},        {"string", -1, 8, 230},         {"string", -1, 8, 230},
-      {"string", -1, 252, 230},      {"slider", 0x2400, 247, 124},   {"sprite", 0x2800, 0, 0},
-      {"string", -1, 160, 24},       {"string", -1, 160, 4},         {"string", -1, 62, 4},
-      {"string", -1, 62, 24},        {"string", -1, 200, 4},         {"string", -1, 200, 24},
-      {"string", -1, 0, 250},        {"string", -1, 0, 269},         {"string", -1, 254, 22},
-      {"needle", 0x2600, 311, 331},  {"string", -1, 298, 325},       {"sprite", 0x3400, 0, 0},
-      {"string", -1, 193, 232},      {"moving_image", 0x4200, 96, 79}, {"moving_image", 0x4000, 96, 79},
-      {"string", -1, 8, 24},         {"moving_image", 0x3800, 39, 47}, {"string", -1, 77, 229},
+      {"static_image", 0x100, 0, 0},
+      {"icon", 0x3500, 239, 0},
+      {"sprite", 0x3600, 0, 0},
+      {"sprite", 0x1200, 0, 0},
+      {"needle", 0x1400, 153, 137},
+      {"moving_image", 0x3000, 7, 47},
+      {"moving_image", 0x1600, 267, 47},
+      {"sprite", 0x3200, 0, 0},
+      {"sprite", 0x1800, 0, 0},
+      {"moving_image", 0x2000, 244, 116},
+      {"moving_image", 0x2200, 254, 116},
+      {"string", -1, 254, 1},
+      {"string", -1, 8, 230},
+      {"string", -1, 8, 230},
+      {"string", -1, 252, 230},
+      {"slider", 0x2400, 247, 124},
+      {"sprite", 0x2800, 0, 0},
+      {"string", -1, 160, 24},
+      {"string", -1, 160, 4},
+      {"string", -1, 62, 4},
+      {"string", -1, 62, 24},
+      {"string", -1, 200, 4},
+      {"string", -1, 200, 24},
+      {"string", -1, 0, 250},
+      {"string", -1, 0, 269},
+      {"string", -1, 254, 22},
+      {"needle", 0x2600, 311, 331},
+      {"string", -1, 298, 325},
+      {"sprite", 0x3400, 0, 0},
+      {"string", -1, 193, 232},
+      {"moving_image", 0x4200, 96, 79},
+      {"moving_image", 0x4000, 96, 79},
+      {"string", -1, 8, 24},
+      {"moving_image", 0x3800, 39, 47},
+      {"string", -1, 77, 229},
       {"icon", 0x4400, 0, 0},
   };
   ASSERT_EQ(dump["elements"].size(), std::size(rows));
@@ -121,8 +144,8 @@ TEST(Pfd, HeadingReadoutExpiresOnTheExactTick) {
       {"period 0 at tick 0", "0", {"0"}, 0},
   };
   for (const Case& c : cases) {
-    std::string script = std::string("load pfd\ncycle\nnamed display 1\nnamed hdgdisplay 1\nnamed hdgperiod ") +
-                         c.period + "\n";
+    std::string script =
+        std::string("load pfd\ncycle\nnamed display 1\nnamed hdgdisplay 1\nnamed hdgperiod ") + c.period + "\n";
     for (const char* tick : c.ticks) script += std::string("set 1 ") + tick + "\ncycle\ndump pfd\n";
     ProbeRun run = run_probe(script);
     ASSERT_EQ(run.status, 0) << run.errors;
@@ -146,9 +169,9 @@ TEST(Pfd, SymbolsOnTheRoseTurnByTheHeadingRelativeAngle) {
     const char* bearing;
     json rotation;
   } cases[] = {
-      {"0", "0", 0.0},     {"10", "5", 355.0},  {"0", "359.5", 359.5}, {"0.5", "0", -0.5},
-      {"1", "0", 359.0},   {"90", "45", 315.0}, {"0", "359", 359.0},   {"350", "10", 20.0},
-      {"0", "720", 720.0}, {"nan", "10", "nan"}, {"0", "inf", "inf"},  {"inf", "inf", "nan"},
+      {"0", "0", 0.0},     {"10", "5", 355.0},   {"0", "359.5", 359.5}, {"0.5", "0", -0.5},
+      {"1", "0", 359.0},   {"90", "45", 315.0},  {"0", "359", 359.0},   {"350", "10", 20.0},
+      {"0", "720", 720.0}, {"nan", "10", "nan"}, {"0", "inf", "inf"},   {"inf", "inf", "nan"},
   };
   for (const Case& c : cases) {
     const std::string setup = std::string("set 81 ") + c.heading + "\nset 854 " + c.bearing + "\nset 107 " + c.bearing;
@@ -178,10 +201,10 @@ TEST(Pfd, AltitudeTapeAndDrums) {
     const char* altitude;
     json hundreds, thousands, ten_thousands;
   } cases[] = {
-      {"12345", 345.0, 2.0, 1.0},      {"9999", 999.0, 9.0, 0.0},     {"-250", -250.0, 0.0, 0.0},
-      {"0", 0.0, 0.0, 0.0},            {"1000", 0.0, 1.0, 0.0},       {"10000", 0.0, 0.0, 1.0},
-      {"-1500", -500.0, -1.0, 0.0},    {"123456", 456.0, 3.0, 2.0},   {"41999.5", 999.5, 1.0, 4.0},
-      {"nan", "nan", "nan", "nan"},    {"inf", "nan", "nan", "nan"},
+      {"12345", 345.0, 2.0, 1.0},   {"9999", 999.0, 9.0, 0.0},    {"-250", -250.0, 0.0, 0.0},
+      {"0", 0.0, 0.0, 0.0},         {"1000", 0.0, 1.0, 0.0},      {"10000", 0.0, 0.0, 1.0},
+      {"-1500", -500.0, -1.0, 0.0}, {"123456", 456.0, 3.0, 2.0},  {"41999.5", 999.5, 1.0, 4.0},
+      {"nan", "nan", "nan", "nan"}, {"inf", "nan", "nan", "nan"},
   };
   for (const Case& c : cases) {
     const json dump = dump_after(std::string("set 74 ") + c.altitude);
@@ -204,9 +227,9 @@ TEST(Pfd, BankAndVerticalSpeedPointers) {
     const char* value;
     json bank_pointer, vertical_speed;
   } cases[] = {
-      {"0", 60.0, 0.0},        {"30", 90.0, 30.0},         {"-75", -15.0, -75.0},  {"90", 150.0, 90.0},
-      {"4000", 4060.0, 4000.0}, {"4000.5", 4060.5, 4000.0}, {"-9000", -8940.0, -4000.0},
-      {"1e300", 1e300, 4000.0}, {"-inf", "-inf", -4000.0},  {"nan", "nan", "nan"},
+      {"0", 60.0, 0.0},          {"30", 90.0, 30.0},         {"-75", -15.0, -75.0},       {"90", 150.0, 90.0},
+      {"4000", 4060.0, 4000.0},  {"4000.5", 4060.5, 4000.0}, {"-9000", -8940.0, -4000.0}, {"1e300", 1e300, 4000.0},
+      {"-inf", "-inf", -4000.0}, {"nan", "nan", "nan"},
   };
   for (const Case& c : cases) {
     const json dump = dump_after(std::string("set 80 ") + c.value + "\nset 65 " + c.value);
@@ -224,13 +247,14 @@ TEST(Pfd, SpeedBugInSpeedModeOnly) {
     bool shown;
     json value;
   } cases[] = {
-      {"1", "250", "200", true, 34.0},   {"1", "250", "260", true, -10.0}, {"1", "250", "300", true, -34.0},
-      {"1", "250", "216", true, 34.0},   {"1", "250", "284", true, -34.0}, {"1", "250", "250", true, 0.0},
+      {"1", "250", "200", true, 34.0},   {"1", "250", "260", true, -10.0},   {"1", "250", "300", true, -34.0},
+      {"1", "250", "216", true, 34.0},   {"1", "250", "284", true, -34.0},   {"1", "250", "250", true, 0.0},
       {"0", "250", "260", false, -10.0}, {"0.5", "250", "240", false, 10.0}, {"2", "250", "240", false, 10.0},
       {"1", "nan", "200", true, "nan"},  {"1", "inf", "200", true, 34.0},
   };
   for (const Case& c : cases) {
-    const json dump = dump_after(std::string("set 115 ") + c.mode + "\nset 116 " + c.selected + "\nset 61 " + c.airspeed);
+    const json dump =
+        dump_after(std::string("set 115 ") + c.mode + "\nset 116 " + c.selected + "\nset 61 " + c.airspeed);
     const std::string what = std::string("mode ") + c.mode + ", selected " + c.selected + ", airspeed " + c.airspeed;
     const json& bug = element(dump, kSpeedBug);
     EXPECT_EQ(bug["hidden"], !c.shown) << what;
@@ -289,9 +313,9 @@ TEST(Pfd, CallsNothingButTheSoundLibraryBinding) {
       for (const json& e : line["events"])
         types.push_back(e["type"].get<std::string>() + (e.contains("ok") && e["ok"] == false ? " failed" : ""));
     const std::vector<std::string> expected =
-        present ? std::vector<std::string>{"library_load", "library_find", "library_find", "library_find", "library_find",
-                                           "library_find", "library_find", "library_find", "gaugesound_terminate",
-                                           "library_free"}
+        present ? std::vector<std::string>{"library_load",         "library_find", "library_find", "library_find",
+                                           "library_find",         "library_find", "library_find", "library_find",
+                                           "gaugesound_terminate", "library_free"}
                 : std::vector<std::string>{"library_load failed", "library_find failed", "library_load failed",
                                            "library_find failed", "library_load failed", "library_find failed",
                                            "library_load failed", "library_find failed", "library_load failed",
