@@ -60,7 +60,7 @@ IconElement face = {
 // 0 puts the tape's 0 mark mid-window over the pointer; 470 shows its right end.
 MovingImageElement airspeed_tape = {
     .element = element_at(ElementKind::moving_image, 0x1700, combi::tape_window, {0, 0}, followed_by<needle>),
-    .x_source = token(kAirspeed), .x_min = 0, .x_max = 470,
+    .x_source = token(kAirspeed), .x_min = combi::airspeed_least, .x_max = combi::airspeed_most,
     .y_source = token(0), .y_min = 0, .y_max = 0,
     .x_callback = lit_own_x,
     .y_callback = lit_own_y,
@@ -74,8 +74,10 @@ NeedleElement needle = {
     .callback = altimeter_needle,
 };
 
-StringElement altitude_counter = string_at({72, 32}, {120, 26}, token(kAltitude), {0xffffff, 0x00ffff, 0x000000},
-                                           "Arial", lit_readout<"%05.0f">, followed_by<millibars_readout>);
+StringElement altitude_counter =
+    string_at({combi::counter_box.x, combi::counter_box.y}, {combi::counter_box.width, combi::counter_box.height},
+              token(kAltitude), {0xffffff, 0x00ffff, 0x000000}, "Arial", lit_readout<"%05.0f">,
+              followed_by<millibars_readout>);
 StringElement millibars_readout = string_at({6, 101}, {186, 22}, token(kSettingMillibars), {0xffffff, 0x00ffff, 0x000000},
                                             "Arial", lit_readout<"%04.0f">, followed_by<inches_readout>);
 StringElement inches_readout = string_at({143, 101}, {49, 22}, token(kSettingInchesHg), {0xffffff, 0x80ffff, 0x000000},

@@ -16,20 +16,17 @@ SoundBinding sound;
 
 double bank() { return header_variables[0].value.number; }
 
-// Straight up at 60; held at the ends of the scale beyond 60 degrees of bank.
+// Level at 60; held at the ends of the scale beyond 60 degrees of bank.
 double VORTANE_CALL bank_pointer(Element* element) {
   set_lit(element, true);
-  double value = 60 + bank();
+  double value = standbyatt::bank_level + bank();
   if (value > 120) value = 120;
   if (value < 0) value = 0;
   return value;
 }
 
-NonlinearityPoint bank_scale[] = {
-    {.x = 52, .y = 67, .value = 0},
-    {.x = 87, .y = 47, .value = 60},
-    {.x = 122, .y = 67, .value = 120},
-};
+// The host owns a field of every point: the module's own copy of the scale.
+std::array<NonlinearityPoint, 3> bank_scale = standbyatt::bank_scale;
 
 // The chain, in draw order.
 extern StaticImageElement background;
@@ -58,7 +55,7 @@ NeedleElement pointer = {
     .element = element_at(ElementKind::needle, 0x1400, standbyatt::ball_centre, standbyatt::pointer_pivot_in_bitmap,
                           followed_by<tube>),
     .source = token(0),
-    .table = bank_scale, .point_count = count_of(bank_scale),
+    .table = bank_scale.data(), .point_count = static_cast<uint32_t>(bank_scale.size()),
     .callback = bank_pointer,
 };
 

@@ -29,6 +29,21 @@ void screw(Canvas& c, Point at) {
   c.line(rotate({at.x - 3.5f, at.y}, at, 35), rotate({at.x + 3.5f, at.y}, at, 35), 1.4f, {30, 30, 32});
 }
 
+// The dark inside of the counter window, around where the host writes the
+// altitude: five digits from the box's left edge in the host's face for
+// "Arial" at weight 500, with capitals half the box tall. The same margin
+// before the box and after the digits; from two rows above the box to one
+// short of its foot.
+Box counter_window_inside() {
+  constexpr auto box = combi::counter_box;
+  constexpr float margin = 4.0f;
+  const float capitals = static_cast<float>(box.height) / 2.0f;
+  const float em = capitals * 100.0f / capital_height({.face = Typeface::sans, .size = 100.0f});
+  const float digits = text_width("00000", {.face = Typeface::sans, .size = em});
+  const float left = static_cast<float>(box.x), top = static_cast<float>(box.y);
+  return {left - margin, top - 2.0f, std::ceil(left + digits + margin), top + static_cast<float>(box.height) - 1.0f};
+}
+
 void altimeter_dial(Canvas& c) {
   c.fill_disc(pivot, 58.0f, rim);
   c.fill_disc(pivot, 56.8f, dial_black);
@@ -46,8 +61,9 @@ void altimeter_dial(Canvas& c) {
     draw_text(c, std::to_string(k), polar(pivot, 45.5f, 36.0f * static_cast<float>(k)), numeral);
 
   // Counter window: the host writes the five digits into it.
-  c.fill_rounded_rect(64, 28, 125, 59, 2.0f, frame_grey);
-  c.fill_rounded_rect(66, 30, 123, 57, 1.0f, {6, 6, 7});
+  const Box inside = counter_window_inside();
+  c.fill_rounded_rect(inside.x0 - 2, inside.y0 - 2, inside.x1 + 2, inside.y1 + 2, 2.0f, frame_grey);
+  c.fill_rounded_rect(inside.x0, inside.y0, inside.x1, inside.y1, 1.0f, {6, 6, 7});
 
   draw_text(
       c, "ALT", {pivot.x, 84.0f},
@@ -120,10 +136,11 @@ Canvas needle() {
   return c;
 }
 
-// 0 at the tape's zero column, a long mark every 50 units (52 pixels); below 0
-// the red and white stripes.
+// The least airspeed's mark on the middle of the tape's zero column, then a
+// long mark every 50 units and a short one every 10, as far apart as the host
+// moves the tape for them; below the least airspeed the red and white stripes.
 Canvas tape() {
-  Canvas c(610, 34, tape_black);
+  Canvas c(combi::tape_width, combi::tape_window_height, tape_black);
   for (Rgb k : {tape_black, stripe_red, white}) c.declare_key(k);
   c.fill_rect(0, 0, 50, 34, white);
   for (float x0 = -34.0f; x0 < 50.0f; x0 += 12.0f) {
@@ -133,15 +150,18 @@ Canvas tape() {
         [&stripe](float x, float y) { return std::max(distance_polygon(x, y, stripe), x - 50.0f); }, stripe_red);
   }
 
-  static constexpr std::array labels{"0", "50", "100", "150", "200", "250", "300", "350", "400", "450", "500"};
+  const auto at = [](double airspeed) {
+    return static_cast<float>(combi::tape_zero_column + 0.5 +
+                              (airspeed - combi::airspeed_least) * combi::tape_pixels_per_unit);
+  };
   const TextStyle label{.face = Typeface::sans_bold, .size = 13.0f, .colour = white, .h = HAlign::centre};
-  for (std::size_t k = 0; k < labels.size(); ++k) {
-    const float x = static_cast<float>(combi::tape_zero_column) + 52.0f * static_cast<float>(k);
-    c.fill_rect(x - 1.0f, 20.0f, x + 1.0f, 34.0f, white);
-    draw_text(c, labels[k], {x, 15.0f}, label);
-    for (int minor = 1; minor < 5 && k + 1 < labels.size(); ++minor) {
-      const float mx = x + 10.4f * static_cast<float>(minor);
-      c.fill_rect(mx - 0.6f, 27.0f, mx + 0.6f, 34.0f, white);
+  for (int speed = 0; speed <= 500; speed += 10) {
+    const float x = at(speed);
+    if (speed % 50 == 0) {
+      c.fill_rect(x - 1.0f, 20.0f, x + 1.0f, 34.0f, white);
+      draw_text(c, std::to_string(speed), {x, 15.0f}, label);
+    } else {
+      c.fill_rect(x - 0.6f, 27.0f, x + 0.6f, 34.0f, white);
     }
   }
   return c;

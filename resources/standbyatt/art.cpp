@@ -3,7 +3,9 @@
 // aircraft symbol; a bank pointer; an inclinometer tube and ball.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 
 #include "artgen/gauge_art.h"
@@ -24,41 +26,56 @@ constexpr Rgb glass_white{236, 236, 230};
 constexpr Rgb ball_grey{48, 48, 50};
 
 constexpr Point ball_centre = grid_point(standbyatt::ball_centre);
+// The bank pointer turns about the middle of the pivot pixel.
+constexpr Point pointer_pivot = pixel_centre(standbyatt::ball_centre);
 
-// One rung of the pitch ladder: the row its line lies on, and the pitch that
-// brings it to the middle of the window.
+// One rung of the pitch ladder: the pitch that brings it to the horizon's
+// place, and whether it is a long one with numbers.
 struct Rung {
-  int row;
   int pitch;
   bool labelled;
 };
-constexpr std::array<Rung, 10> ladder{{{53, 25, false},
-                                       {60, 20, true},
-                                       {66, 15, false},
-                                       {73, 10, true},
-                                       {79, 5, false},
-                                       {91, -5, false},
-                                       {97, -10, true},
-                                       {103, -15, false},
-                                       {109, -20, true},
-                                       {115, -25, false}}};
+constexpr std::array<Rung, 10> ladder{{{25, false},
+                                       {20, true},
+                                       {15, false},
+                                       {10, true},
+                                       {5, false},
+                                       {-5, false},
+                                       {-10, true},
+                                       {-15, false},
+                                       {-20, true},
+                                       {-25, false}}};
 
-// Pitch moves the ball down by pitch × the gauge's scale, so each rung must lie
-// that far above the horizon line (row 85); whole rows keep it within 2 pixels.
-constexpr bool ladder_follows_pitch_scale() {
-  for (const Rung& r : ladder) {
-    const double miss = (standbyatt::ball_centre.y - r.row) - r.pitch * standbyatt::pitch_pixels_per_unit;
-    if (miss > 2.0 || miss < -2.0) return false;
-  }
-  return true;
+// Pitch moves the ball down by pitch × the gauge's scale, so a rung lies that
+// far above the horizon line (the row under the ball's centre), to the
+// nearest whole row so that it stays one crisp row.
+constexpr int rung_row(int pitch) {
+  const double above = pitch * standbyatt::pitch_pixels_per_unit;
+  return standbyatt::ball_centre.y - static_cast<int>(above < 0 ? above - 0.5 : above + 0.5);
 }
-static_assert(ladder_follows_pitch_scale(), "the pitch ladder and the ball's pitch scale disagree");
+
+// The instrument angle (0 up, clockwise) along which the host turns the bank
+// pointer for a value of its scale: towards each calibration point's pixel
+// from the pivot pixel, and linearly in the value between two points.
+float pointer_angle(double value) {
+  const auto& scale = standbyatt::bank_scale;
+  const auto towards = [](const vortane::NonlinearityPoint& p) {
+    return std::atan2(static_cast<double>(p.x - standbyatt::ball_centre.x),
+                      static_cast<double>(standbyatt::ball_centre.y - p.y)) *
+           180.0 / std::numbers::pi;
+  };
+  value = std::clamp(value, scale.front().value, scale.back().value);
+  std::size_t i = 1;
+  while (i + 1 < scale.size() && value > scale[i].value) ++i;
+  const double t = (value - scale[i - 1].value) / (scale[i].value - scale[i - 1].value);
+  return static_cast<float>(towards(scale[i - 1]) + t * (towards(scale[i]) - towards(scale[i - 1])));
+}
 
 Canvas face() {
   Canvas c(170, 170);
   c.declare_key(face_grey);
   c.set_mask_backdrop(face_grey);
-  c.fill_disc({85.0f, 84.5f}, 39.5f, face_grey);
+  c.fill_disc(ball_centre, 39.5f, face_grey);
   return c;
 }
 
@@ -74,7 +91,7 @@ Canvas ball() {
   const TextStyle label{
       .face = Typeface::sans_bold, .size = 8.0f, .colour = white, .h = HAlign::centre, .v = VAlign::middle};
   for (const Rung& r : ladder) {
-    const float y = static_cast<float>(r.row);
+    const float y = static_cast<float>(rung_row(r.pitch));
     const float half = r.labelled ? 12.0f : 6.0f;
     c.fill_rect(ball_centre.x - half, y, ball_centre.x + half, y + 1.0f, white);
     if (r.labelled) {
@@ -90,36 +107,37 @@ Canvas ball_window() {
   Canvas c(170, 170);
   for (Rgb k : {top_band, symbol_orange, level_grey, white}) c.declare_key(k);
   c.set_mask_backdrop({30, 30, 30});
-  const Point centre{84.5f, 85.5f};
-  c.fill_disc(centre, 39.0f, window);
+  c.fill_disc(ball_centre, 39.0f, window);
 
   // Darkened cap over the top of the ball, so the index and the pointer stand out.
   c.fill_shape(
-      {63, 38, 109, 49},
+      {62, 38, 108, 49},
       [](float x, float y) {
-        return std::max({distance_disc(x, y, {85.5f, 85.0f}, 47.0f), y - 49.0f, 63.0f - x, x - 109.0f});
+        return std::max(
+            {distance_disc(x, y, ball_centre, 47.0f), y - 49.0f, ball_centre.x - 23.0f - x, x - ball_centre.x - 23.0f});
       },
       top_band);
 
-  // Bank scale around the pointer's pivot: 10, 20, 30, 45 and 60 degrees each
-  // side; 30 and 60 long.
-  const Point pivot = ball_centre;
+  // Bank scale where the pointer points for 10, 20, 30, 45 and 60 degrees
+  // each side, 30 and 60 long; the index where it points at level.
   for (int side : {-1, 1}) {
     for (int deg : {10, 20, 30, 45, 60}) {
       const bool long_mark = deg == 30 || deg == 60;
-      const float a = static_cast<float>(side * deg);
-      c.radial_tick(pivot, a, 38.0f, long_mark ? 45.5f : 42.5f, long_mark ? 2.0f : 1.5f, white);
+      const float a = pointer_angle(standbyatt::bank_level + side * deg);
+      c.radial_tick(pointer_pivot, a, 39.5f, long_mark ? 46.0f : 43.0f, long_mark ? 2.0f : 1.5f, white);
     }
     // Level marks at the sides of the ball.
-    const float x0 = side < 0 ? 39.0f : 118.0f;
+    const float x0 = side < 0 ? 39.0f : 119.0f;
     c.fill_rect(x0, 84, x0 + 12.0f, 86, level_grey);
   }
-  const std::array<Point, 3> index{{{80.5f, 40.0f}, {89.5f, 40.0f}, {85.0f, 47.5f}}};
+  const float level = pointer_angle(standbyatt::bank_level);
+  const std::array<Point, 3> index{{polar(pointer_pivot, 46.5f, level - 5.6f),
+                                    polar(pointer_pivot, 46.5f, level + 5.6f), polar(pointer_pivot, 39.0f, level)}};
   c.fill_polygon(index, white);
 
   // Aircraft symbol: two L-shaped wings with a gap where the pointer's centre mark shows.
   for (int side : {-1, 1}) {
-    auto x = [side](float dx) { return 84.5f + static_cast<float>(side) * dx; };
+    auto x = [side](float dx) { return ball_centre.x + static_cast<float>(side) * dx; };
     const std::array<Point, 6> wing{{
         {x(31.0f), 87.0f},
         {x(10.0f), 87.0f},
@@ -133,16 +151,19 @@ Canvas ball_window() {
   return c;
 }
 
-// Lies along +x from its pivot (standbyatt::pointer_pivot_in_bitmap): a centre
-// mark over the pivot, the pointer triangle at the far end pointing outwards.
+// Lies along +x from its pivot (standbyatt::pointer_pivot_in_bitmap), whose
+// row is the bitmap's last: the pointer triangle at the far end has its point
+// and its inner edge on that row, so it points along the axis the host turns
+// it by; a centre mark over the pivot.
 Canvas bank_pointer() {
   Canvas c(42, 6);
   c.declare_key(white);
   c.declare_key(symbol_orange);
   c.set_mask_backdrop({30, 30, 30});
-  const std::array<Point, 3> tip{{{33.0f, 0.0f}, {42.0f, 3.0f}, {33.0f, 6.0f}}};
+  const Point pivot = pixel_centre(standbyatt::pointer_pivot_in_bitmap);
+  const std::array<Point, 3> tip{{{33.0f, 1.5f}, {42.0f, pivot.y}, {33.0f, 6.0f}}};
   c.fill_polygon(tip, white);
-  c.fill_rect(3, 3, 6, 6, symbol_orange);
+  c.fill_rect(pivot.x - 1.5f, pivot.y - 1.5f, pivot.x + 1.5f, pivot.y + 1.5f, symbol_orange);
   return c;
 }
 

@@ -9,6 +9,7 @@
 #include "artgen/bmp.h"
 #include "artgen/gauge_art.h"
 #include "artgen/palette.h"
+#include "combi/geometry.h"
 
 namespace artgen {
 namespace {
@@ -73,6 +74,12 @@ TEST(GaugeArt, EveryBitmapIsWrittenAtTheBitsOfItsRow) {
 
 TEST(GaugeArt, PixelProbes) {
   const Rgb grey16{16, 16, 16}, face42{42, 43, 42}, band{0, 2, 1}, orange_att{231, 99, 63};
+  // The tape's long marks, 2 pixels wide, on the middle of the zero column and
+  // then as far apart as the host moves the tape.
+  namespace combi = vortane::combi;
+  const auto tape_mark = [](double airspeed) {
+    return static_cast<int>(combi::tape_zero_column + 0.5 + airspeed * combi::tape_pixels_per_unit);
+  };
   struct Probe {
     const char* gauge;
     std::uint32_t id;
@@ -90,7 +97,7 @@ TEST(GaugeArt, PixelProbes) {
       {"standbyatt", 0x100, 85, 85, face42, "disc behind the ball"},
       {"standbyatt", 0x100, 10, 10, transparent, "face outside the disc"},
       {"standbyatt", 0x1600, 20, 85, white, "horizon line on row 85"},
-      {"standbyatt", 0x1600, 85, 73, white, "10 degree rung"},
+      {"standbyatt", 0x1600, 85, 72, white, "10 degree rung"},
       {"standbyatt", 0x1601, 85, 100, window, "ball shows in the disc"},
       {"standbyatt", 0x1601, 85, 48, band, "dark band at the top of the disc"},
       {"standbyatt", 0x1601, 60, 88, orange_att, "left wing of the symbol"},
@@ -99,8 +106,8 @@ TEST(GaugeArt, PixelProbes) {
       {"combi", 0x1600, 94, 178, white, "IAS pointer"},
       {"combi", 0x1600, 5, 185, transparent, "knob opening"},
       {"combi", 0x1701, 58, 17, window, "tape window"},
-      {"combi", 0x1700, 58, 30, white, "0 mark"},
-      {"combi", 0x1700, 578, 30, white, "500 mark"},
+      {"combi", 0x1700, tape_mark(0), 30, white, "0 mark"},
+      {"combi", 0x1700, tape_mark(500), 30, white, "500 mark"},
       {"elecpanel", 0x1901, 5, 4, {0, 38, 14}, "lit AVAIL half"},
       {"elecpanel", 0x2002, 5, 22, {44, 36, 0}, "lit IN USE half"},
       {"elecpanel", 0x1900, 5, 4, {12, 12, 13}, "dark lamp face"},

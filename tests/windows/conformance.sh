@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# conformance.sh NATIVE_BUILD WINDOWS_BUILD PANEL_EXE
+# conformance.sh NATIVE_BUILD WINDOWS_BUILD PANEL_EXE [ELF_ONLY_FIXTURE...]
 #
 # Replays every probe script of the native test suite with the Windows host
 # under Wine, on the .gau files, and compares with the native host on the .so
@@ -13,12 +13,15 @@
 # mingw here): 'render' and 'lighting' lines, which only draw from what the
 # last cycle left, are taken out of the script for both runs; a script with
 # 'layout' (which loads modules as it reads the layout) is listed as not
-# replayed.
+# replayed. So is a script that loads one of the ELF_ONLY_FIXTURE modules,
+# whose fault no Windows module file can have.
 set -uo pipefail
 
 native=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 panel_exe=$3
+shift 3
+elf_only=" $* "
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vortane-conformance-XXXXXX")
 export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -57,17 +60,23 @@ not_replayed=()
 for script in "${scripts[@]}"; do
   name=$(basename "$script" .probe)
   if grep -Eq '^[[:space:]]*layout([[:space:]]|$)' "$script"; then
-    not_replayed+=("$name")
+    not_replayed+=("$name (uses 'layout', which needs the renderer)")
     continue
   fi
   replay=$work/replay.probe
   grep -Ev '^[[:space:]]*(render|lighting)([[:space:]]|$)' "$script" >"$replay"
-  cmp -s "$script" "$replay" || drawing_dropped=$((drawing_dropped + 1))
 
   modules=modules
+  elf_fixture=
   for loaded in $(sed -nE 's/^[[:space:]]*load[[:space:]]+([^[:space:]#]+).*/\1/p' "$replay"); do
     [[ "$fixture_names" == *" $loaded "* ]] && modules=fixtures
+    [[ "$elf_only" == *" $loaded "* ]] && elf_fixture=$loaded
   done
+  if [ -n "$elf_fixture" ]; then
+    not_replayed+=("$name (loads $elf_fixture, an ELF-only fault)")
+    continue
+  fi
+  cmp -s "$script" "$replay" || drawing_dropped=$((drawing_dropped + 1))
 
   (cd "$native" && bin/panel probe --modules "$modules" - <"$replay" >"$work/n.out" 2>"$work/n.err")
   n_status=$?
@@ -99,5 +108,5 @@ echo "Exits with a click sound playing: $exits of 20 clean"
 total=${#scripts[@]}
 echo "Probe scripts: $total; identical on Windows: $same (of them $drawing_dropped without their drawing lines);" \
   "different: $differ; not replayed: ${#not_replayed[@]}"
-for name in "${not_replayed[@]}"; do echo "  not replayed (uses 'layout', which needs the renderer): $name"; done
+for name in "${not_replayed[@]}"; do echo "  not replayed: $name"; done
 [ $differ -eq 0 ]

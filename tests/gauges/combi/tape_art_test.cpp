@@ -1,6 +1,7 @@
-// The airspeed tape reads what the module makes it show: the tape moves 1.04
-// pixels a unit with 0 at x 58, so the long mark at x 58 + 52 k stands for
-// 50 k and must carry that number.
+// The airspeed tape reads what the module makes it show: the host moves it by
+// its travel over the airspeed range per unit, with the least airspeed in the
+// middle of its zero column, so the long mark that far from there for 50 k
+// units must carry that number.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +9,12 @@
 
 #include "artgen/gauge_art.h"
 #include "artgen/text.h"
+#include "combi/geometry.h"
 
 namespace artgen {
 namespace {
+
+namespace combi = vortane::combi;
 
 const Canvas& tape() {
   static const Canvas drawn = [] {
@@ -25,9 +29,9 @@ TEST(AirspeedTape, EachLongMarkCarriesItsSpeed) {
   const Rgb tape_black{22, 22, 24};
   const TextStyle label{.face = Typeface::sans_bold, .size = 13.0f, .colour = white, .h = HAlign::centre};
   for (int k = 0; k <= 10; ++k) {
-    const float mark = 58.0f + 52.0f * static_cast<float>(k);
+    const float mark = static_cast<float>(combi::tape_zero_column + 0.5 + 50 * k * combi::tape_pixels_per_unit);
     const std::string speed = std::to_string(50 * k);
-    Canvas expected(610, 34, tape_black);
+    Canvas expected(combi::tape_width, combi::tape_window_height, tape_black);
     draw_text(expected, speed, {mark, 15.0f}, label);
     // The number sits above the marks (which start at y 20) and right of the
     // stripes (which end at x 50); compare it there.

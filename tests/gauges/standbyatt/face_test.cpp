@@ -1,9 +1,10 @@
 // What the pilot sees on the standby attitude indicator, read from the pixels
 // that the real `panel` draws: where the horizon lies and how it is tilted,
-// where the bank pointer's tip is, where the inclinometer ball sits. Every
-// expectation comes from the gauge's geometry: the ball centred on (85, 85),
-// 1.26 pixels a unit of pitch along its own vertical, turned clockwise by the
-// bank; the pointer's calibration table about the pivot (85, 85).
+// where the pitch ladder's rungs and the bank pointer's tip are, where the
+// inclinometer ball sits. Every expectation comes from the gauge's geometry
+// (standbyatt/geometry.h): the ball centred on its centre, moved by the pitch
+// scale along its own vertical, turned clockwise by the bank; the pointer's
+// calibration table about the pivot pixel.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -14,14 +15,15 @@
 #include <gtest/gtest.h>
 
 #include "picture.h"
+#include "standbyatt/geometry.h"
 
 namespace vortane::testing {
 namespace {
 
 constexpr double kDegrees = 180.0 / std::numbers::pi;
-constexpr double kPivot = 85.0;             // the ball's centre, a grid point
-constexpr double kPitchPixels = 1.26;       // a unit of pitch
-constexpr double kHorizonBelowPivot = 0.5;  // the horizon is picture row 85, whose middle is 85.5
+constexpr double kPivot = standbyatt::ball_centre.y;                // the ball's centre, a grid point
+constexpr double kPitchPixels = standbyatt::pitch_pixels_per_unit;  // a unit of pitch
+constexpr double kHorizonBelowPivot = 0.5;  // the horizon line is the picture row under the centre
 
 std::string setup(double bank, double pitch, double slip = 0) {
   return "set 80 " + std::to_string(bank) + "\nset 78 " + std::to_string(pitch) + "\nset 69 " + std::to_string(slip);
@@ -48,7 +50,7 @@ struct Horizon {
 // Columns near the edge of the window are left out: there the ball's edge
 // blends with the window's rim.
 Horizon horizon(const Picture& picture) {
-  const double cx = 84.5, cy = 85.5, r = 36;  // inside the window's disc
+  const double cx = standbyatt::ball_centre.x, cy = standbyatt::ball_centre.y, r = 36;  // inside the window's disc
   std::vector<std::pair<double, double>> points;
   for (int x = 50; x < 120; ++x) {
     int last_sky = -100;  // none yet
@@ -98,62 +100,100 @@ TEST(StandbyAttitudeFace, BallTurnsClockwiseWithBankAndPitchesAlongItsOwnVertica
     const double shift = kHorizonBelowPivot + kPitchPixels * c.pitch;
     const double expected_y = kPivot + shift / std::cos(c.bank / kDegrees);
     ASSERT_GE(h.columns, 20) << "bank " << c.bank << " pitch " << c.pitch << ": no horizon to be seen";
-    EXPECT_NEAR(h.degrees, c.bank, 1.0) << "bank " << c.bank << " pitch " << c.pitch;
-    EXPECT_NEAR(h.y_at_pivot, expected_y, 0.75) << "bank " << c.bank << " pitch " << c.pitch;
+    EXPECT_NEAR(h.degrees, c.bank, 0.5) << "bank " << c.bank << " pitch " << c.pitch;
+    EXPECT_NEAR(h.y_at_pivot, expected_y, 0.25) << "bank " << c.bank << " pitch " << c.pitch;
   }
 }
 
-// The pointer's calibration table: directions from the pivot pixel (85, 85),
-// whose centre is (85.5, 85.5), to each point's pixel.
+// Where the rung for a pitch stands with the ball pitched by it: the middle of
+// the white line in the columns just right of the ball's centre (inside the
+// short rungs, clear of the pointer's centre mark and the aircraft symbol),
+// weighted by how white each row is, within 4 rows of the horizon's place.
+double rung_at_horizon(const Picture& picture) {
+  const int around = standbyatt::ball_centre.y;
+  double sum = 0, weight = 0;
+  for (int y = around - 3; y <= around + 4; ++y)
+    for (int x = standbyatt::ball_centre.x + 2; x <= standbyatt::ball_centre.x + 5; ++x) {
+      const Pixel p = picture.at(x, y);
+      const int w = std::max(0, std::min({p.r, p.g, p.b}) - 40);  // sky and ground have none
+      sum += (y + 0.5) * w, weight += w;
+    }
+  return weight > 0 ? sum / weight : -1;
+}
+
+TEST(StandbyAttitudeFace, PitchLadderRungsComeToTheHorizonsPlaceAtTheirPitch) {
+  // Each rung lies its pitch times the pitch scale above the horizon line, to
+  // the nearest whole row, so the ball pitched by it brings it there.
+  const double pitches[] = {5, 10, 15, 20, -5, -10, -15, -20};
+  std::vector<std::string> setups;
+  for (double pitch : pitches) setups.push_back(setup(0, pitch));
+  const auto pictures = render_states("standbyatt", setups);
+  ASSERT_EQ(pictures.size(), std::size(pitches));
+  for (size_t i = 0; i < std::size(pitches); ++i)
+    EXPECT_NEAR(rung_at_horizon(pictures[i]), kPivot + kHorizonBelowPivot, 0.5) << "pitch " << pitches[i];
+}
+
+// The pointer turns about the middle of its pivot pixel, towards the middle of
+// each calibration point's pixel.
 struct Point {
   double x, y;
 };
-constexpr Point kPointerPivot{85.5, 85.5};
-constexpr struct { double x, y, value; } kBankScale[] = {{52, 67, 0}, {87, 47, 60}, {122, 67, 120}};
+constexpr Point kPointerPivot{standbyatt::ball_centre.x + 0.5, standbyatt::ball_centre.y + 0.5};
 
 // Screen angle (clockwise from +x) of the pointer for a value, interpolated
 // between the table's directions.
 double pointer_angle(double value) {
-  auto direction = [](size_t i) { return std::atan2(kBankScale[i].y - 85, kBankScale[i].x - 85) * kDegrees; };
-  if (value <= kBankScale[0].value) return direction(0);
-  for (size_t i = 1; i < std::size(kBankScale); ++i) {
-    if (value <= kBankScale[i].value) {
-      const double t = (value - kBankScale[i - 1].value) / (kBankScale[i].value - kBankScale[i - 1].value);
+  const auto& scale = standbyatt::bank_scale;
+  auto direction = [&](size_t i) {
+    return std::atan2(scale[i].y - standbyatt::ball_centre.y, scale[i].x - standbyatt::ball_centre.x) * kDegrees;
+  };
+  if (value <= scale[0].value) return direction(0);
+  for (size_t i = 1; i < scale.size(); ++i) {
+    if (value <= scale[i].value) {
+      const double t = (value - scale[i - 1].value) / (scale[i].value - scale[i - 1].value);
       return direction(i - 1) + t * (direction(i) - direction(i - 1));
     }
   }
-  return direction(std::size(kBankScale) - 1);
+  return direction(scale.size() - 1);
 }
 
-// The white tip of the pointer bitmap (a triangle over x 33 to 42, y 0 to 6)
-// has its centroid at (36, 3); the bitmap turns about its pixel (4, 5).
-Point expected_tip(double bank) {
-  const double value = std::clamp(60 + bank, 0.0, 120.0);
-  const double a = pointer_angle(value) / kDegrees;
-  const double dx = 36 - 4.5, dy = 3 - 5.5;
-  return {kPointerPivot.x + dx * std::cos(a) - dy * std::sin(a), kPointerPivot.y + dx * std::sin(a) + dy * std::cos(a)};
-}
+double value_for(double bank) { return std::clamp(standbyatt::bank_level + bank, 0.0, 120.0); }
 
-// Centroid of the white pixels between radius 27 and 37 of the pivot, in a
-// sector of 50 degrees about `towards`: there, with the ball shifted down by
-// a pitch of 15 so that no ladder mark or label reaches the sector, only the
-// pointer's tip is white (the bank scale and the index begin at radius 38).
-std::optional<Point> tip_centroid(const Picture& picture, Point towards, int* count) {
-  const double aim = std::atan2(towards.y - kPointerPivot.y, towards.x - kPointerPivot.x);
-  double sx = 0, sy = 0;
-  *count = 0;
-  for (int y = 40; y < 86; ++y) {
-    for (int x = 40; x < 131; ++x) {
+// The white in a ring about the pivot, within `sector` degrees either side of
+// screen angle `aim`: its direction from the pivot (weighted by how white each
+// pixel is) and how many pixels are white.
+struct Seen {
+  double angle = 0;
+  int count = 0;
+};
+
+Seen white_in_ring(const Picture& picture, double aim, double r0, double r1, double sector) {
+  double sx = 0, sy = 0, weight = 0;
+  Seen seen;
+  for (int y = 30; y < 100; ++y) {
+    for (int x = 30; x < 141; ++x) {
       const double px = x + 0.5 - kPointerPivot.x, py = y + 0.5 - kPointerPivot.y;
       const double r = std::hypot(px, py);
-      double off = std::remainder(std::atan2(py, px) - aim, 2 * std::numbers::pi);
-      if (r < 27 || r > 37 || std::abs(off) * kDegrees > 25 || !white(picture.at(x, y))) continue;
-      sx += x + 0.5, sy += y + 0.5, ++*count;
+      const double off = std::remainder(std::atan2(py, px) * kDegrees - aim, 360.0);
+      if (r < r0 || r > r1 || std::abs(off) > sector) continue;
+      const Pixel p = picture.at(x, y);
+      const int w = std::max(0, std::min({p.r, p.g, p.b}) - 100);
+      sx += px * w, sy += py * w, weight += w;
+      seen.count += white(p);
     }
   }
-  if (*count == 0) return std::nullopt;
-  return Point{sx / *count, sy / *count};
+  if (weight > 0) seen.angle = std::atan2(sy, sx) * kDegrees;
+  return seen;
 }
+
+// The pointer's point: the outer end of its tip, radius 33 to 38 of the pivot
+// (the tip's triangle ends at 37.5 and narrows to its point on the pointer's
+// axis; the bank scale and the index begin at 39). With the ball shifted down
+// by a pitch of 15, no ladder mark or label reaches there. The triangle lies
+// on one side of the axis, its inner edge along it (the pivot is the bitmap's
+// last row), which puts the white of that end about a degree to that side.
+Seen pointer_point(const Picture& picture, double aim) { return white_in_ring(picture, aim, 33, 38, 12); }
+constexpr double kPointAllowance = 1.5;  // degrees
 
 TEST(StandbyAttitudeFace, BankPointerTurnsWithTheBallAndStopsAtItsEnds) {
   const double banks[] = {0, 30, -45, 60, 75, -90};
@@ -163,23 +203,40 @@ TEST(StandbyAttitudeFace, BankPointerTurnsWithTheBallAndStopsAtItsEnds) {
   ASSERT_EQ(pictures.size(), std::size(banks));
   for (size_t i = 0; i < std::size(banks); ++i) {
     const double bank = banks[i];
-    const Point expected = expected_tip(bank);
-    int count = 0;
-    const auto tip = tip_centroid(pictures[i], expected, &count);
-    ASSERT_TRUE(tip) << "bank " << bank << ": no pointer tip near (" << expected.x << ", " << expected.y << ")";
-    EXPECT_GE(count, 12) << "bank " << bank;
-    EXPECT_NEAR(tip->x, expected.x, 1.0) << "bank " << bank;
-    EXPECT_NEAR(tip->y, expected.y, 1.0) << "bank " << bank;
+    const double expected = pointer_angle(value_for(bank));
+    const Seen point = pointer_point(pictures[i], expected);
+    ASSERT_GE(point.count, 2) << "bank " << bank << ": no pointer tip at " << expected << " degrees";
+    EXPECT_NEAR(point.angle, expected, kPointAllowance) << "bank " << bank << ": the tip is off the pointer's axis";
 
     // Within the scale the pointer and the ball show the same bank: the
     // pointer's direction from straight up, clockwise, against the tilt of
-    // the horizon.
+    // the horizon. The calibration table is not quite even about straight
+    // up, which the allowance covers.
     if (std::abs(bank) < 60) {
-      const double pointer_bank = pointer_angle(60 + bank) + 90;
+      const double pointer_bank = expected + 90;
       const Horizon h = horizon(pictures[i]);
       ASSERT_GE(h.columns, 20) << "bank " << bank;
       EXPECT_NEAR(h.degrees, pointer_bank, 5.0) << "bank " << bank << ": the ball and the pointer part ways";
     }
+  }
+}
+
+TEST(StandbyAttitudeFace, BankPointerPointsAtTheScaleMarkOfTheBank) {
+  // The marks at 10, 20, 30, 45 and 60 degrees each side and the index at
+  // level stand where the pointer points for those banks.
+  const double banks[] = {0, 10, 20, 30, 45, 60, -10, -20, -30, -45, -60};
+  std::vector<std::string> setups;
+  for (double bank : banks) setups.push_back(setup(bank, 15));
+  const auto pictures = render_states("standbyatt", setups);
+  ASSERT_EQ(pictures.size(), std::size(banks));
+  for (size_t i = 0; i < std::size(banks); ++i) {
+    const double expected = pointer_angle(value_for(banks[i]));
+    const Seen point = pointer_point(pictures[i], expected);
+    const Seen mark = white_in_ring(pictures[i], expected, 40, 45, 4);
+    ASSERT_GE(point.count, 2) << "bank " << banks[i] << ": no pointer tip";
+    ASSERT_GE(mark.count, 3) << "bank " << banks[i] << ": no scale mark at " << expected << " degrees";
+    EXPECT_NEAR(mark.angle, expected, 0.5) << "bank " << banks[i] << ": the mark is off the pointer's direction";
+    EXPECT_NEAR(point.angle, mark.angle, kPointAllowance) << "bank " << banks[i] << ": the pointer misses its mark";
   }
 }
 

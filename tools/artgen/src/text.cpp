@@ -170,6 +170,14 @@ float text_width(std::string_view text, const TextStyle& style) {
   return measure(face, text);
 }
 
+float capital_height(const TextStyle& style) {
+  FT_Face face = library().face(style.face);
+  set_size(face, style.size);
+  if (FT_Load_Char(face, 'H', FT_LOAD_DEFAULT) != 0)
+    throw std::runtime_error("no capital H in " + font_path(style.face));
+  return static_cast<float>(face->glyph->metrics.horiBearingY) / 64.0f;
+}
+
 void draw_text(Canvas& canvas, std::string_view text, Point at, const TextStyle& style) {
   if (style.angle == 0.0f) {
     // Upright text keeps FreeType's own rendering, placed on whole pixels.

@@ -30,6 +30,8 @@ void draw_text(Canvas& canvas, std::string_view text, Point at, const TextStyle&
 
 // Width of the text in pixels at the style's size (unrotated).
 float text_width(std::string_view text, const TextStyle& style);
+// Height of the capitals in pixels at the style's size.
+float capital_height(const TextStyle& style);
 
 // Where the fonts are looked for; fixed to the Debian package's directory.
 std::string font_path(Typeface face);
