@@ -2,9 +2,10 @@
 // that the real `panel` draws: the horizon's tilt and height, the bank
 // pointer, the marks of both tapes under their windows, the digits of the
 // altitude drums, the symbols on the heading rose, the pointers and bars, and
-// the cover. Every expectation comes from the gauge's geometry: the sphere
-// about (153, 137) at 2.675 pixels a unit of pitch, the rose about
-// (153, 345), the tapes' windows and ranges, the needles' calibration points.
+// the cover. Every expectation comes from the gauge's geometry
+// (pfd/geometry.h): the sphere about its centre, moved by the pitch scale
+// along its own vertical, the rose about its centre, the tapes' windows and
+// ranges, the needles' pivots and calibration points.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pfd/geometry.h"
 #include "picture.h"
 
 namespace vortane::testing {
@@ -57,19 +59,17 @@ std::optional<Point> centroid(const Picture& picture, int x0, int y0, int x1, in
   return Point{sx / n, sy / n};
 }
 
-// The calibration points of a needle, and the direction (degrees clockwise
-// from +x) in which the host turns it for a value: towards each point from
-// the pivot, interpolated the shorter way round, held at the ends.
-struct Calibration {
-  int x, y;
-  double value;
-};
-
-double needle_direction(const std::vector<Calibration>& points, Point pivot, double value) {
-  auto direction = [&](const Calibration& p) { return std::atan2(p.y - pivot.y, p.x - pivot.x) * kDegrees; };
+// The direction (degrees clockwise from +x) in which the host turns a needle
+// for a value: from its pivot towards each calibration point, interpolated
+// the shorter way round, held at the ends.
+template <size_t N>
+double needle_direction(const NonlinearityPoint (&points)[N], PixelPoint pivot, double value) {
+  auto direction = [&](const NonlinearityPoint& p) {
+    return std::atan2(double(p.y - pivot.y), double(p.x - pivot.x)) * kDegrees;
+  };
   double angle = direction(points[0]);
   if (value <= points[0].value) return angle;
-  for (size_t i = 1; i < points.size(); ++i) {
+  for (size_t i = 1; i < N; ++i) {
     const double turn = std::remainder(direction(points[i]) - direction(points[i - 1]), 360.0);
     if (value <= points[i].value)
       return angle + (value - points[i - 1].value) / (points[i].value - points[i - 1].value) * turn;
@@ -91,7 +91,7 @@ struct Horizon {
 };
 
 Horizon horizon(const Picture& picture) {
-  const double cx = 153, cy = 137, r = 68;
+  const double cx = pfd::attitude_centre.x, cy = pfd::attitude_centre.y, r = 68;
   std::vector<Point> points;
   for (int x = 90; x < 217; ++x) {
     int last_sky = -100, crossings = 0;
@@ -120,7 +120,7 @@ Horizon horizon(const Picture& picture) {
 }
 
 // The sphere turns clockwise with the bank and moves down along its own
-// vertical with the pitch, 2.675 pixels a unit.
+// vertical with the pitch.
 TEST(PfdFace, HorizonTiltsWithTheBankAndMovesWithThePitch) {
   struct Case {
     double bank, pitch;
@@ -135,30 +135,26 @@ TEST(PfdFace, HorizonTiltsWithTheBankAndMovesWithThePitch) {
     const Horizon h = horizon(pictures[i]);
     ASSERT_GE(h.columns, 40) << "bank " << c.bank << " pitch " << c.pitch << ": no horizon to be seen";
     EXPECT_NEAR(h.degrees, c.bank, 1.0) << "bank " << c.bank << " pitch " << c.pitch;
-    EXPECT_NEAR(h.y_at_centre, 137 + 2.675 * c.pitch / std::cos(c.bank / kDegrees), 0.75)
+    EXPECT_NEAR(h.y_at_centre,
+                pfd::attitude_centre.y + pfd::pitch_pixels_per_unit * c.pitch / std::cos(c.bank / kDegrees), 0.75)
         << "bank " << c.bank << " pitch " << c.pitch;
   }
 }
 
-const std::vector<Calibration> kBankScale = {{87, 100, 0}, {154, 62, 60}, {222, 100, 120}};
-const std::vector<Calibration> kVerticalSpeedScale = {{315, 378, -4000}, {299, 370, -2000}, {289, 367, -1000},
-                                                      {269, 331, 0},     {284, 297, 1000},  {297, 292, 2000},
-                                                      {315, 293, 4000}};
-
 // The pointer's tip, a triangle 59.5 to 72 pixels out from the pivot pixel
-// (153, 137), points where the bank scale says. The sphere is pitched far
-// down along its own vertical, away from the tip, so that only the tip is
-// white at that distance.
+// at the attitude centre, points where the bank scale says. The sphere is
+// pitched far down along its own vertical, away from the tip, so that only
+// the tip is white at that distance.
 TEST(PfdFace, BankPointerFollowsTheBankScale) {
   const double banks[] = {0, 30, -45, 60, -60, 90};
   std::vector<std::string> setups;
   for (double bank : banks) setups.push_back("set 80 " + std::to_string(bank) + "\nset 78 40");
   const auto pictures = render(setups);
   ASSERT_EQ(pictures.size(), std::size(banks));
-  const Point pivot{153.5, 137.5};
+  const Point pivot{pfd::attitude_centre.x + 0.5, pfd::attitude_centre.y + 0.5};
   for (size_t i = 0; i < std::size(banks); ++i) {
     const double bank = banks[i];
-    const double expected = needle_direction(kBankScale, {153, 137}, 60 + bank);
+    const double expected = needle_direction(pfd::bank_scale_points, pfd::attitude_centre, 60 + bank);
     double sx = 0, sy = 0;
     int n = 0;
     for (int y = 50; y < 140; ++y) {
@@ -189,14 +185,16 @@ std::vector<double> white_runs(const Picture& picture, int x, int y0, int y1) {
   return runs;
 }
 
-// The marks that the window's middle row (y 137.5 on the speed tape, 137 on
-// the altitude tape) should show for a value, within the window.
-std::vector<double> expected_marks(double value, double step, double pixels_per_unit, double middle, double first,
-                                   double last, double top, double bottom) {
+// The rows, on the screen, of the marks from `first` to `last` that a tape's
+// window shows for a value: its middle row shows the mark of the value, and
+// the tape moves its whole travel over its range.
+std::vector<double> expected_marks(double value, double step, const pfd::Tape& tape, double first, double last) {
+  const double per_unit = (tape.picture_height - tape.window_height) / (tape.value_at_top - tape.value_at_bottom);
+  const double middle = tape.window.y + tape.window_height / 2.0;
   std::vector<double> rows;
   for (double mark = last; mark >= first; mark -= step) {
-    const double y = middle + (value - mark) * pixels_per_unit;
-    if (y > top + 2 && y < bottom - 2) rows.push_back(y);
+    const double y = middle + (value - mark) * per_unit;
+    if (y > tape.window.y + 2 && y < tape.window.y + tape.window_height - 2) rows.push_back(y);
   }
   return rows;
 }
@@ -207,7 +205,7 @@ void expect_marks(const std::vector<double>& found, const std::vector<double>& e
 }
 
 // The long marks every 20 knots, which alone reach column 39, lie where the
-// speed puts them: 831 pixels of tape for 345 knots, higher speeds higher up.
+// speed puts them, higher speeds higher up.
 TEST(PfdFace, SpeedTapeMarksMoveWithTheAirspeed) {
   const double speeds[] = {0, 100, 187.5, 345};
   std::vector<std::string> setups;
@@ -215,7 +213,7 @@ TEST(PfdFace, SpeedTapeMarksMoveWithTheAirspeed) {
   const auto pictures = render(setups);
   ASSERT_EQ(pictures.size(), std::size(speeds));
   for (size_t i = 0; i < std::size(speeds); ++i) {
-    const auto expected = expected_marks(speeds[i], 20, 831.0 / 345.0, 137.5, 0, 360, 47, 228);
+    const auto expected = expected_marks(speeds[i], 20, pfd::speed_tape, 0, 360);
     expect_marks(white_runs(pictures[i], 39, 47, 228), expected, "speed " + std::to_string(speeds[i]));
   }
   // The barber pole fills the top of the window at the tape's top end only.
@@ -227,8 +225,8 @@ TEST(PfdFace, SpeedTapeMarksMoveWithTheAirspeed) {
   EXPECT_FALSE(near(pictures[0].at(20, 227), 0, 0, 0, 5)) << "the tape ends above the window's bottom";
 }
 
-// The long marks every 100 feet (column 272) under the window, 368 pixels for
-// 900 feet; the readout box's two lines are left out.
+// The long marks every 100 feet (column 272) under the window; the readout
+// box's two lines are left out.
 TEST(PfdFace, AltitudeTapeMarksMoveWithTheHundreds) {
   const double altitudes[] = {0, 550, 12345, 900};
   std::vector<std::string> setups;
@@ -238,7 +236,7 @@ TEST(PfdFace, AltitudeTapeMarksMoveWithTheHundreds) {
   for (size_t i = 0; i < std::size(altitudes); ++i) {
     const double hundreds = std::fmod(altitudes[i], 1000.0);
     std::vector<double> expected;
-    for (double y : expected_marks(hundreds, 100, 368.0 / 900.0, 137, -200, 1100, 47, 227))
+    for (double y : expected_marks(hundreds, 100, pfd::altitude_tape, -200, 1100))
       if (std::abs(y - 124.5) > 3 && std::abs(y - 148.5) > 3) expected.push_back(y);
     std::vector<double> found;
     for (double y : white_runs(pictures[i], 272, 47, 227))
@@ -289,7 +287,7 @@ TEST(PfdFace, HeadingBugStandsAtTheSelectedHeading) {
   ASSERT_EQ(pictures.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     const double a = (cases[i].selected - cases[i].heading) / kDegrees;
-    const Point expected{153 + 86.75 * std::sin(a), 345 - 86.75 * std::cos(a)};
+    const Point expected{pfd::rose_centre.x + 86.75 * std::sin(a), pfd::rose_centre.y - 86.75 * std::cos(a)};
     const auto bug = centroid(pictures[i], 60, 237, 250, 396, red);
     ASSERT_TRUE(bug) << i;
     EXPECT_NEAR(bug->x, expected.x, 1.0) << "heading " << cases[i].heading << " selected " << cases[i].selected;
@@ -305,7 +303,7 @@ TEST(PfdFace, BearingPointerTurnsClockwise) {
   for (double b : bearings) setups.push_back("set 59 " + std::to_string(b));
   const auto pictures = render(setups);
   ASSERT_EQ(pictures.size(), std::size(bearings));
-  const Point centre{153, 345};
+  const Point centre{double(pfd::rose_centre.x), double(pfd::rose_centre.y)};
   for (size_t i = 0; i < std::size(bearings); ++i) {
     const double expected = bearings[i] - 90;  // screen direction of the head
     double sx = 0, sy = 0;
@@ -340,16 +338,16 @@ TEST(PfdFace, DeviationBarMovesAcrossTheCourse) {
   ASSERT_EQ(pictures.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    const double shift = -43.0 / 127.0 * c.deviation;
+    const double shift = pfd::deviation_pixels_per_unit * c.deviation;
     const std::string what = "course " + std::to_string(c.course) + " deviation " + std::to_string(c.deviation);
     if (c.course == 0) {
       const auto bar = centroid(pictures[i], 120, 316, 187, 333, white);
       ASSERT_TRUE(bar) << what;
-      EXPECT_NEAR(bar->x, 153 + shift, 1.0) << what;
+      EXPECT_NEAR(bar->x, pfd::rose_centre.x + shift, 1.0) << what;
     } else {
       const auto bar = centroid(pictures[i], 125, 300, 141, 392, white);
       ASSERT_TRUE(bar) << what;
-      EXPECT_NEAR(bar->y, 345 + shift, 1.0) << what;
+      EXPECT_NEAR(bar->y, pfd::rose_centre.y + shift, 1.0) << what;
     }
   }
 }
@@ -361,9 +359,10 @@ TEST(PfdFace, VerticalSpeedPointerFollowsItsScale) {
   for (double v : speeds) setups.push_back("set 65 " + std::to_string(v));
   const auto pictures = render(setups);
   ASSERT_EQ(pictures.size(), std::size(speeds));
-  const Point pivot{311.5, 331.5};
+  const Point pivot{pfd::vertical_speed_pivot.x + 0.5, pfd::vertical_speed_pivot.y + 0.5};
   for (size_t i = 0; i < std::size(speeds); ++i) {
-    const double expected = needle_direction(kVerticalSpeedScale, {311, 331}, std::clamp(speeds[i], -4000.0, 4000.0));
+    const double expected = needle_direction(pfd::vertical_speed_scale_points, pfd::vertical_speed_pivot,
+                                             std::clamp(speeds[i], -4000.0, 4000.0));
     double sx = 0, sy = 0;
     int n = 0;
     for (int y = 280; y < 396; ++y) {
@@ -391,8 +390,10 @@ TEST(PfdFace, GlideslopePointerMovesDownForPositiveDeviation) {
   for (size_t i = 0; i < std::size(deviations); ++i) {
     const auto diamond = centroid(pictures[i], 244, 40, 264, 236, magenta);
     ASSERT_TRUE(diamond) << deviations[i];
-    EXPECT_NEAR(diamond->x, 254, 0.75) << deviations[i];
-    EXPECT_NEAR(diamond->y, 136 + 86.0 / 127.0 * deviations[i], 0.75) << deviations[i];
+    const double rest_x = pfd::glideslope_pointer_rest.x + pfd::glideslope_pointer_width / 2.0;
+    const double rest_y = pfd::glideslope_pointer_rest.y + pfd::glideslope_pointer_height / 2.0;
+    EXPECT_NEAR(diamond->x, rest_x, 0.75) << deviations[i];
+    EXPECT_NEAR(diamond->y, rest_y + pfd::glideslope_pixels_per_unit * deviations[i], 0.75) << deviations[i];
   }
   EXPECT_FALSE(centroid(pictures.back(), 244, 40, 264, 236, magenta)) << "shown while 44 is 0";
 }
