@@ -1,13 +1,12 @@
-// Cycle cost of each gauge of the default panel layout, without drawing: one
-// host cycle of a panel that holds only that gauge, which is the gauge's
-// update (the sound library looked up and bound, the header variables
-// refreshed, its own logic), every element's sources and callbacks, and the
-// pre-draw.
+// Cycle cost of each gauge of the default panel layout, without drawing: the
+// update service (the sound library looked up and its functions resolved, the
+// header variables refreshed, the gauge's own logic), every element's sources
+// and callbacks, and the pre-draw service, as the host runs them.
 //
-// Each gauge runs in a host of its own, made when its benchmark first runs
-// and kept for its repetitions, since one host may exist at a time. The event log is filled before the timing starts,
-// so that the library look-up of each update costs what it costs once the
-// log is full (the event is made and dropped), not a growing vector.
+// Each gauge runs alone in a host of its own, with a few values set so that
+// its readouts format real numbers and its indications show. The host's event
+// log is emptied every 10000 cycles, outside the timing, so that it neither
+// fills up nor grows.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "vortane/host/panel_host.h"
 #include "vortane/host/render/layout.h"
@@ -23,23 +23,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Values that put every instrument somewhere inside its range, with its modes
-// on, so that no callback takes a shortcut.
-void set_flight(vortane::host::PanelHost& host) {
-  auto& vars = host.variables();
-  for (const auto& [token, value] :
-       {std::pair{83u, 37.0}, {80u, 30.0},     {78u, 5.0},     {69u, 20.0},  {74u, 12345.6},
-        {75u, 1013.25},       {76u, 29.92},    {61u, 180.0},   {364u, 1.0},  {81u, 95.0},
-        {854u, 110.0},        {107u, 120.0},   {59u, 70.0},    {40u, -30.0}, {41u, 20.0},
-        {44u, 1.0},           {65u, 1500.0},   {64u, 12000.0}, {31u, 12.34}, {829u, 600.0},
-        {2u, 40000.0},        {106u, 1.0},     {105u, 1.0},    {103u, 1.0},  {123u, 1.0},
-        {848u, 0.0},          {115u, 1.0},     {116u, 250.0},  {117u, 1.0},  {118u, 0.78},
-        {108u, 1.0},          {109u, 15000.0}, {120u, 1500.0}, {792u, 1.0},  {793u, 2.0},
-        {794u, 25.0},         {1u, 10.0}})
-    vars.set(token, value);
-  host.named().write("display", 1);
-  host.named().write("hdgdisplay", 1);
-  host.named().write("hdgperiod", 5000);
+// A turn with some altitude and speed, the battery on; engines running, the
+// gear down and the flaps out.
+constexpr std::pair<uint32_t, double> kValues[] = {
+    {83, 37.0},   {80, 30.0},   {78, 5.0},    {69, 20.0},   {74, 12345.6}, {75, 1013.25}, {76, 29.92},
+    {61, 180.0},  {364, 1.0},   {1, 1000.0},  {624, 85.3},  {643, 86.1},   {625, 92.4},   {644, 91.7},
+    {631, 1800},  {650, 1810},  {561, 680},   {571, 682},   {562, 6480},   {572, 6300},   {626, 35},
+    {645, 36},    {638, 1220},  {657, 1235},  {304, 750},   {305, 20},     {303, 750},    {328, 8192},
+    {331, 1},     {332, 16383}, {641, 0.5},   {868, 1},
+};
+
+void cycle(benchmark::State& state, const fs::path& module) {
+  try {
+    vortane::host::PanelHost host;
+    auto& gauge = host.load(module);
+    host.initialise(gauge);
+    for (const auto& [token, value] : kValues) host.variables().set(token, value);
+    host.cycle();
+    int64_t since_emptied = 0;
+    for (auto _ : state) {
+      host.cycle();
+      if (++since_emptied == 10000) {
+        state.PauseTiming();
+        host.take_events();
+        since_emptied = 0;
+        state.ResumeTiming();
+      }
+    }
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
 }
 
 }  // namespace
@@ -55,24 +68,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cycle_bench: %s\n", e.what());
     return 1;
   }
-  // The panel of the benchmark that runs now; made again for the next gauge.
-  static std::unique_ptr<vortane::host::PanelHost> host;
-  static fs::path host_file;
   for (const auto& g : layout.gauges) {
-    const fs::path file = modules / (g.module + ".so");
-    benchmark::RegisterBenchmark(("cycle/" + g.module).c_str(), [file](benchmark::State& state) {
-      if (host == nullptr || host_file != file) {
-        host.reset();
-        host = std::make_unique<vortane::host::PanelHost>();
-        host_file = file;
-        host->initialise(host->load(file));
-        host->cycle();  // the first pre-draw's reset
-        set_flight(*host);
-        for (size_t i = 0; i < vortane::host::kMaxLoggedEvents; ++i) host->cycle();
-      }
-      for (auto _ : state) host->cycle();
-      state.counters["elements"] = static_cast<double>(host->gauges().front().module->elements().size());
-    });
+    const fs::path module = modules / (g.module + ".so");
+    benchmark::RegisterBenchmark(("cycle/" + g.module).c_str(),
+                                 [module](benchmark::State& state) { cycle(state, module); });
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -22,9 +22,9 @@ namespace {
 const VortaneHostHooks* host_hooks() {
 #if defined(_WIN32)
   auto* hooks = reinterpret_cast<const VortaneHostHooks*>(
-      ::GetProcAddress(::GetModuleHandleA(nullptr), "vortane_host_hooks"));
+      ::GetProcAddress(::GetModuleHandleA(nullptr), vortane::kHostHooksSymbol));
 #else
-  auto* hooks = static_cast<const VortaneHostHooks*>(dlsym(RTLD_DEFAULT, "vortane_host_hooks"));
+  auto* hooks = static_cast<const VortaneHostHooks*>(dlsym(RTLD_DEFAULT, vortane::kHostHooksSymbol));
 #endif
   if (hooks == nullptr || hooks->size < sizeof(VortaneHostHooks) || hooks->sound_library_call == nullptr)
     return nullptr;
@@ -38,10 +38,14 @@ void report(const char* call, const char* path, const char* arg2, int32_t arg3) 
 }  // namespace
 
 GAUGESOUND_EXPORT int32_t VORTANE_CALL GaugePlaySound(const char* path, const char* arg2, int32_t arg3) {
-  report("gaugesound_play", path, arg2, arg3);
+  report(vortane::hook_call::kGaugeSoundPlay, path, arg2, arg3);
   return 1;
 }
 
-GAUGESOUND_EXPORT void VORTANE_CALL GaugeStopSound() { report("gaugesound_stop", nullptr, nullptr, 0); }
+GAUGESOUND_EXPORT void VORTANE_CALL GaugeStopSound() {
+  report(vortane::hook_call::kGaugeSoundStop, nullptr, nullptr, 0);
+}
 
-GAUGESOUND_EXPORT void VORTANE_CALL TerminateSounds() { report("gaugesound_terminate", nullptr, nullptr, 0); }
+GAUGESOUND_EXPORT void VORTANE_CALL TerminateSounds() {
+  report(vortane::hook_call::kGaugeSoundTerminate, nullptr, nullptr, 0);
+}

@@ -6,30 +6,12 @@
 namespace vortane {
 
 double own_value(const Element* element, Axis axis) {
-  switch (element->kind) {
-    case ElementKind::needle:
-      return reinterpret_cast<const NeedleElement*>(element)->source.value.number;
-    case ElementKind::icon:
-      return reinterpret_cast<const IconElement*>(element)->source.value.number;
-    case ElementKind::string:
-      return reinterpret_cast<const StringElement*>(element)->source[0].value.number;
-    case ElementKind::slider: {
-      auto* slider = reinterpret_cast<const SliderElement*>(element);
-      return axis == Axis::y ? slider->y_source.value.number : slider->x_source.value.number;
-    }
-    case ElementKind::moving_image: {
-      auto* image = reinterpret_cast<const MovingImageElement*>(element);
-      return axis == Axis::y ? image->y_source.value.number : image->x_source.value.number;
-    }
-    case ElementKind::sprite: {
-      auto* sprite = reinterpret_cast<const SpriteElement*>(element);
-      if (axis == Axis::rotation) return sprite->rotation_source.value.number;
-      return axis == Axis::y ? sprite->y_source.value.number : sprite->x_source.value.number;
-    }
-    case ElementKind::static_image:
-      break;
-  }
-  return 0;
+  if (!is_element_kind(static_cast<uint32_t>(element->kind))) return 0;
+  const KindLayout& kind = kind_layout(element->kind);
+  if (kind.axis_count == 0) return 0;
+  uint32_t i = static_cast<uint32_t>(axis);
+  if (i >= kind.axis_count) i = 0;
+  return source_slot(element, kind, i).value.number;
 }
 
 double VORTANE_CALL lit_own_value(Element* element) {

@@ -44,17 +44,6 @@ constexpr StringElement label_at(PixelPoint position, BoxSize box, const char* f
   return string_at(position, box, token(0), {0xffffff, second_colour, 0x000000}, font, label<format>, children);
 }
 
-constexpr IconElement icon_at(uint32_t resource, PixelPoint position, uint32_t images, ElementCallback callback,
-                              Element** children) {
-  return IconElement{
-      .element = element_at(ElementKind::icon, resource, position, {0, 0}, children),
-      .source = token(0),
-      .switch_type = 3,
-      .image_count = images,
-      .callback = callback,
-  };
-}
-
 extern StaticImageElement panel_face;
 extern IconElement dc_button_lamp, ac_button_lamp;
 extern StringElement ac_name, panel_title, dc_word, service_word, battery_word, master_word,

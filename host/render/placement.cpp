@@ -13,12 +13,12 @@ double direction(const NonlinearityPoint& point, PixelPoint pivot) {
   return std::atan2(dy, dx) * 180.0 / std::numbers::pi;
 }
 
-// The turn from one direction to the next, the shorter way, in (-180, 180].
-double shorter_turn(double from, double to) {
-  double turn = std::fmod(to - from, 360.0);
-  if (turn > 180.0) turn -= 360.0;
-  if (turn <= -180.0) turn += 360.0;
-  return turn;
+// The turn from one direction to the next, clockwise, in [0, 360): a dial's
+// scale runs clockwise with its values, also where a step spans more than half
+// a turn (an engine dial from its zero on the right down round the bottom).
+double clockwise_turn(double from, double to) {
+  const double turn = std::fmod(to - from, 360.0);
+  return turn < 0.0 ? turn + 360.0 : turn;
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ double needle_angle(std::span<const NonlinearityPoint> table, PixelPoint pivot, 
   double angle = direction(table[0], pivot);
   if (std::isnan(value) || value <= table[0].value) return angle;
   for (size_t i = 1; i < table.size(); ++i) {
-    const double next = angle + shorter_turn(direction(table[i - 1], pivot), direction(table[i], pivot));
+    const double next = angle + clockwise_turn(direction(table[i - 1], pivot), direction(table[i], pivot));
     const double lo = table[i - 1].value;
     const double hi = table[i].value;
     if (value <= hi) {

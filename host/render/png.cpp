@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "output_file.h"
+#include "vortane/fileio/output_file.h"
 
 namespace vortane::host::render {
 
@@ -36,7 +36,11 @@ void write_png(const Image& image, const std::filesystem::path& file) {
     throw RenderError("cannot encode " + file.string() + " as PNG: " + png.message);
   bytes.resize(size);
 
-  write_output_file(file, bytes);
+  try {
+    write_output_file(file, bytes);
+  } catch (const OutputFileError& e) {
+    throw RenderError(e.what());
+  }
 }
 
 }  // namespace vortane::host::render

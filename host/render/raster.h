@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "vortane/host/render/draw_list.h"
 #include "vortane/host/render/image.h"
 
 namespace vortane::host::render::raster {
@@ -15,6 +16,7 @@ struct Rect {
   int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool empty() const { return x0 >= x1 || y0 >= y1; }
   Rect intersect(const Rect& o) const;
+  friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 inline Rect whole(const Image& image) { return {0, 0, image.width, image.height}; }
@@ -32,9 +34,9 @@ struct Affine {
   Rect cover(double w, double h, const Rect& clip) const;
 };
 
-// Brightness of a drawing: 256 is as stored, less dims the colour (not the alpha).
+// Brightness of a drawing: kFullTone (draw_list.h) is as stored, less dims
+// the colour (not the alpha).
 using Tone = uint16_t;
-inline constexpr Tone kFullTone = 256;
 
 // A window bitmap made ready: where the picture shows, and the colours drawn
 // over it (premultiplied; transparent where the window is pure black or shows
@@ -55,8 +57,8 @@ void draw_mapped(Image& dst, const Image& src, const Affine& screen_to_src, Rect
                  const WindowMask* window = nullptr, int32_t wx = 0, int32_t wy = 0);
 
 // One colour through a coverage mask (a glyph), top left at (x, y), within `clip`.
-void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x,
-                    int32_t y, const Rect& clip, Rgba colour, Tone tone);
+void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,
+                    const Rect& clip, Rgba colour, Tone tone);
 
 // Floor of a double held within [lo, hi]; NaN gives lo.
 int32_t floor_within(double value, int32_t lo, int32_t hi);

@@ -2,13 +2,14 @@
 
 #include <cinttypes>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <utility>
 
 #include "module_library.h"
+#include "vortane/host/element_kinds.h"
 
 namespace vortane::host {
 namespace {
@@ -37,59 +38,22 @@ std::string misaligned(const std::string& what) {
   return what + " is misaligned (its record needs " + std::to_string(alignof(Record)) + "-byte alignment)";
 }
 
-bool kind_record_aligned(const Element* element, ElementKind kind) {
-  switch (kind) {
-    case ElementKind::static_image: return aligned(reinterpret_cast<const StaticImageElement*>(element));
-    case ElementKind::needle: return aligned(reinterpret_cast<const NeedleElement*>(element));
-    case ElementKind::string: return aligned(reinterpret_cast<const StringElement*>(element));
-    case ElementKind::slider: return aligned(reinterpret_cast<const SliderElement*>(element));
-    case ElementKind::icon: return aligned(reinterpret_cast<const IconElement*>(element));
-    case ElementKind::moving_image: return aligned(reinterpret_cast<const MovingImageElement*>(element));
-    case ElementKind::sprite: return aligned(reinterpret_cast<const SpriteElement*>(element));
+// The loader's checks as a kind's own checks see them.
+class LoaderCheck final : public KindCheck {
+ public:
+  LoaderCheck(const GaugeModule& module, const ModuleLibrary& library, std::string element)
+      : KindCheck(std::move(element)), module_(module), library_(library) {}
+  [[noreturn]] void fail(const std::string& fault) const override {
+    throw LoadError("module " + module_.name() + ": " + fault);
   }
-  return false;
-}
+  bool holds_data(const void* data, size_t size) const override { return library_.holds(data, size, Access::read); }
 
-size_t record_size(ElementKind kind) {
-  switch (kind) {
-    case ElementKind::static_image: return sizeof(StaticImageElement);
-    case ElementKind::needle: return sizeof(NeedleElement);
-    case ElementKind::string: return sizeof(StringElement);
-    case ElementKind::slider: return sizeof(SliderElement);
-    case ElementKind::icon: return sizeof(IconElement);
-    case ElementKind::moving_image: return sizeof(MovingImageElement);
-    case ElementKind::sprite: return sizeof(SpriteElement);
-  }
-  return sizeof(Element);
-}
+ private:
+  const GaugeModule& module_;
+  const ModuleLibrary& library_;
+};
 
 }  // namespace
-
-const char* element_kind_name(ElementKind kind) {
-  switch (kind) {
-    case ElementKind::static_image: return "static_image";
-    case ElementKind::needle: return "needle";
-    case ElementKind::string: return "string";
-    case ElementKind::slider: return "slider";
-    case ElementKind::icon: return "icon";
-    case ElementKind::moving_image: return "moving_image";
-    case ElementKind::sprite: return "sprite";
-  }
-  return "unknown";
-}
-
-size_t callback_count(ElementKind kind) {
-  switch (kind) {
-    case ElementKind::static_image: return 0;
-    case ElementKind::needle:
-    case ElementKind::string:
-    case ElementKind::icon: return 1;
-    case ElementKind::slider:
-    case ElementKind::moving_image: return 2;
-    case ElementKind::sprite: return 3;
-  }
-  return 0;
-}
 
 GaugeModule::~GaugeModule() = default;
 
@@ -100,9 +64,7 @@ std::unique_ptr<GaugeModule> GaugeModule::load(const std::filesystem::path& file
   return module;
 }
 
-void GaugeModule::fail(const std::string& fault) const {
-  throw LoadError("module " + name_ + ": " + fault);
-}
+void GaugeModule::fail(const std::string& fault) const { throw LoadError("module " + name_ + ": " + fault); }
 
 void GaugeModule::check(const std::filesystem::path& file) {
   std::error_code ignored;
@@ -178,7 +140,7 @@ void GaugeModule::check(const std::filesystem::path& file) {
   check_mouse_areas();
 
   for (ElementState& state : elements_) {
-    if (state.element->kind != ElementKind::string) continue;
+    if (!kind_row(state.element->kind).text) continue;
     state.text = std::make_unique<char[]>(kTextCapacity);  // zeroed
     as<StringElement>(state.element)->text = state.text.get();
   }
@@ -212,8 +174,7 @@ void GaugeModule::walk_elements() {
     elements_.push_back(ElementState{element, {}, false, nullptr});
 
     if (element->children == nullptr) continue;
-    if (!aligned(element->children))
-      fail(misaligned<Element*>("children list of element " + std::to_string(index)));
+    if (!aligned(element->children)) fail(misaligned<Element*>("children list of element " + std::to_string(index)));
     std::vector<Element*> children;
     for (size_t i = 0;; ++i) {
       if (!library_->holds(element->children + i, sizeof(Element*), Access::read))
@@ -229,12 +190,15 @@ void GaugeModule::walk_elements() {
 
 void GaugeModule::check_element(size_t index, Element* element) {
   const uint32_t raw_kind = static_cast<uint32_t>(element->kind);
-  if (raw_kind >= kElementKindCount)
+  if (!is_element_kind(raw_kind))
     fail("element " + std::to_string(index) + " has unknown kind " + std::to_string(raw_kind));
-  const ElementKind kind = element->kind;
-  const std::string where = "element " + std::to_string(index) + " (" + element_kind_name(kind) + ")";
-  if (!kind_record_aligned(element, kind)) fail(where + " is misaligned for its kind's record");
-  if (!library_->holds(element, record_size(kind), Access::write))
+  const ElementKindRow& row = kind_row(element->kind);
+  const KindLayout& layout = *row.layout;
+  const LoaderCheck check(*this, *library_, "element " + std::to_string(index) + " (" + layout.name + ")");
+  const std::string& where = check.where;
+  if (reinterpret_cast<uintptr_t>(element) % layout.record_alignment != 0)
+    fail(where + " is misaligned for its kind's record");
+  if (!library_->holds(element, layout.record_size, Access::write))
     fail(where + " lies outside the module's writable data");
 
   auto need_bitmap = [&](uint32_t id, const char* role) {
@@ -243,71 +207,17 @@ void GaugeModule::check_element(size_t index, Element* element) {
     // Present is enough: every bitmap the module carries was checked whole.
     if (!bitmaps_->dib(id)) fail(what + " is missing from the module's bitmaps");
   };
-  auto need_callback = [&](ElementCallback callback, const char* role) {
+  if (row.bitmaps.images && as<IconElement>(element)->image_count == 0) fail(where + " has no images");
+  if (row.bitmaps.own != nullptr) need_bitmap(element->resource_id, row.bitmaps.own);
+  if (row.bitmaps.window) need_bitmap(element->resource_id + 1, "window");
+  if (row.check != nullptr) row.check(*element, check);
+
+  for (uint32_t axis = 0; axis < layout.axis_count; ++axis) {
+    const ElementCallback callback = axis_callback(element, layout, axis);
+    const char* role = callback_role(layout, axis);
     if (callback == nullptr) fail(where + " has no " + role);
     if (!library_->holds(reinterpret_cast<const void*>(callback), 1, Access::execute))
       fail(where + ": " + role + " lies outside the module's code");
-  };
-
-  switch (kind) {
-    case ElementKind::static_image:
-      need_bitmap(element->resource_id, "bitmap");
-      break;
-    case ElementKind::needle: {
-      auto* needle = as<NeedleElement>(element);
-      need_bitmap(element->resource_id, "needle bitmap");
-      if (needle->point_count < 2 || needle->point_count > kMaxNeedlePoints)
-        fail(where + " has " + std::to_string(needle->point_count) + " calibration points (2 to " +
-             std::to_string(kMaxNeedlePoints) + ")");
-      if (!aligned(needle->table)) fail(where + ": " + misaligned<NonlinearityPoint>("calibration table"));
-      if (!library_->holds(needle->table, needle->point_count * sizeof(NonlinearityPoint), Access::read))
-        fail(where + ": calibration table lies outside the module's data");
-      for (uint32_t i = 0; i < needle->point_count; ++i) {
-        const double value = needle->table[i].value;
-        if (std::isnan(value) || (i > 0 && value < needle->table[i - 1].value))
-          fail(where + ": calibration values are not in increasing order (point " + std::to_string(i) + ")");
-      }
-      need_callback(needle->callback, "callback");
-      break;
-    }
-    case ElementKind::string: {
-      auto* string = as<StringElement>(element);
-      if (std::memchr(string->font_name, '\0', sizeof string->font_name) == nullptr)
-        fail(where + ": font name is not terminated within its 32 characters");
-      need_callback(string->callback, "callback");
-      break;
-    }
-    case ElementKind::slider: {
-      auto* slider = as<SliderElement>(element);
-      need_bitmap(element->resource_id, "bitmap");
-      need_callback(slider->x_callback, "x callback");
-      need_callback(slider->y_callback, "y callback");
-      break;
-    }
-    case ElementKind::icon: {
-      auto* icon = as<IconElement>(element);
-      if (icon->image_count == 0) fail(where + " has no images");
-      need_bitmap(element->resource_id, "first image");
-      need_callback(icon->callback, "callback");
-      break;
-    }
-    case ElementKind::moving_image: {
-      auto* moving = as<MovingImageElement>(element);
-      need_bitmap(element->resource_id, "picture");
-      need_bitmap(element->resource_id + 1, "window");
-      need_callback(moving->x_callback, "x callback");
-      need_callback(moving->y_callback, "y callback");
-      break;
-    }
-    case ElementKind::sprite: {
-      auto* sprite = as<SpriteElement>(element);
-      need_bitmap(element->resource_id, "picture");
-      need_bitmap(element->resource_id + 1, "window");
-      need_callback(sprite->x_callback, "x callback");
-      need_callback(sprite->y_callback, "y callback");
-      need_callback(sprite->rotation_callback, "rotation callback");
-      break;
-    }
   }
 }
 
@@ -330,10 +240,8 @@ void GaugeModule::check_mouse_areas() {
           fail(where + " (child): handler lies outside the module's code");
         mouse_areas_.push_back(area);
         break;
-      case kMouseEnd:
-        return;
-      case kMouseParent:
-        fail(where + " is a second parent record");
+      case kMouseEnd: return;
+      case kMouseParent: fail(where + " is a second parent record");
       default:
         fail("mouse-area list is not closed by an end record (record " + std::to_string(i) + " has kind " +
              std::to_string(area->kind) + ")");

@@ -63,11 +63,11 @@ int32_t hook_library_available(const char* name) {
 void hook_library_call(const char* call, const char* name, int32_t ok) {
   if (g_host == nullptr || call == nullptr) return;
   Event event;
-  if (std::strcmp(call, "library_load") == 0)
+  if (std::strcmp(call, hook_call::kLibraryLoad) == 0)
     event.type = EventType::library_load;
-  else if (std::strcmp(call, "library_find") == 0)
+  else if (std::strcmp(call, hook_call::kLibraryFind) == 0)
     event.type = EventType::library_find;
-  else if (std::strcmp(call, "library_free") == 0)
+  else if (std::strcmp(call, hook_call::kLibraryFree) == 0)
     event.type = EventType::library_free;
   else
     return;
@@ -88,14 +88,14 @@ void hook_play_sound(const char* name, uint32_t flags) {
 void hook_sound_library_call(const char* call, const char* path, const char* arg2, int32_t arg3) {
   if (g_host == nullptr || call == nullptr) return;
   Event event;
-  if (std::strcmp(call, "gaugesound_play") == 0) {
+  if (std::strcmp(call, hook_call::kGaugeSoundPlay) == 0) {
     event.type = EventType::gaugesound_play;
     event.text = path != nullptr ? path : "";
     event.arg2 = arg2 != nullptr ? arg2 : "";
     event.number = arg3;
-  } else if (std::strcmp(call, "gaugesound_stop") == 0) {
+  } else if (std::strcmp(call, hook_call::kGaugeSoundStop) == 0) {
     event.type = EventType::gaugesound_stop;
-  } else if (std::strcmp(call, "gaugesound_terminate") == 0) {
+  } else if (std::strcmp(call, hook_call::kGaugeSoundTerminate) == 0) {
     event.type = EventType::gaugesound_terminate;
   } else {
     return;
@@ -107,7 +107,8 @@ void hook_sound_library_call(const char* call, const char* path, const char* arg
 }  // namespace vortane::host
 
 // Found by the modules' platform layer and by the stand-in sound library with
-// dlsym(RTLD_DEFAULT, ...): the executable must export its symbols.
+// dlsym(RTLD_DEFAULT, kHostHooksSymbol), which is this variable's name: the
+// executable must export its symbols.
 #if defined(_WIN32)
 #define VORTANE_HOST_EXPORT __declspec(dllexport)
 #else
@@ -115,11 +116,11 @@ void hook_sound_library_call(const char* call, const char* path, const char* arg
 #endif
 extern "C" {
 VORTANE_HOST_EXPORT VortaneHostHooks vortane_host_hooks = {
-    sizeof(VortaneHostHooks),
-    vortane::host::hook_library_available,
-    vortane::host::hook_library_call,
-    vortane::host::hook_play_sound,
-    vortane::host::hook_sound_library_call,
+    .size = sizeof(VortaneHostHooks),
+    .library_available = vortane::host::hook_library_available,
+    .library_call = vortane::host::hook_library_call,
+    .play_sound = vortane::host::hook_play_sound,
+    .sound_library_call = vortane::host::hook_sound_library_call,
 };
 }
 
@@ -168,7 +169,8 @@ LoadedGauge& PanelHost::load(const std::filesystem::path& file) {
   // A NUL cuts the path the system opens short of the name the host compares,
   // and other control characters make names that read alike but differ.
   if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return is_control(c); }))
-    throw LoadError("module " + printable(name) + ": the name has a control character; module names are printable text");
+    throw LoadError("module " + printable(name) +
+                    ": the name has a control character; module names are printable text");
   // A second load of one file would share the first one's storage.
   if (find(name) != nullptr) throw LoadError("module " + name + ": is already loaded");
   const std::optional<FileIdentity> identity = file_identity(file);
@@ -193,7 +195,10 @@ void PanelHost::service(LoadedGauge& gauge, int32_t id) {
   GaugeDescriptor& descriptor = gauge.module->descriptor();
   {
     Calling calling(*this, gauge);
-    descriptor.callback(&descriptor, id, 0);
+    if (id == kServiceUpdate)
+      update(gauge);
+    else
+      descriptor.callback(&descriptor, id, 0);
   }
   if (id == kServiceInitialise) gauge.live = true;
   if (id == kServiceKill) gauge.live = false;
@@ -204,65 +209,34 @@ void PanelHost::cycle() {
     if (!gauge.live) continue;
     GaugeDescriptor& descriptor = gauge.module->descriptor();
     Calling calling(*this, gauge);
-    descriptor.callback(&descriptor, kServiceUpdate, 0);
+    update(gauge);
     update_elements(gauge);
     descriptor.callback(&descriptor, kServicePreDraw, 0);
-    if (draw) draw(gauge);
   }
+}
+
+void PanelHost::update(LoadedGauge& gauge) {
+  GaugeDescriptor& descriptor = gauge.module->descriptor();
+  if (gauge.header) {
+    descriptor.callback(&descriptor, kServiceUpdate, 0);
+    return;
+  }
+  // The header variables are whatever the gauge looks up while it updates:
+  // the host never sees the module's list of them.
+  std::vector<uint32_t> lookups;
+  header_lookups_ = &lookups;
+  descriptor.callback(&descriptor, kServiceUpdate, 0);
+  header_lookups_ = nullptr;
+  gauge.header = std::move(lookups);
 }
 
 void PanelHost::update_elements(LoadedGauge& gauge) {
   for (ElementState& state : gauge.module->elements()) {
     Element* e = state.element;
-    auto& v = state.values;
-    switch (e->kind) {
-      case ElementKind::static_image:
-        continue;
-      case ElementKind::needle: {
-        auto* needle = reinterpret_cast<NeedleElement*>(e);
-        variables_.refresh(needle->source);
-        v[0] = needle->callback(e);
-        break;
-      }
-      case ElementKind::string: {
-        auto* string = reinterpret_cast<StringElement*>(e);
-        for (ModuleVariable& source : string->source) variables_.refresh(source);
-        v[0] = string->callback(e);
-        break;
-      }
-      case ElementKind::slider: {
-        auto* slider = reinterpret_cast<SliderElement*>(e);
-        variables_.refresh(slider->x_source);
-        variables_.refresh(slider->y_source);
-        v[0] = slider->x_callback(e);
-        v[1] = slider->y_callback(e);
-        break;
-      }
-      case ElementKind::icon: {
-        auto* icon = reinterpret_cast<IconElement*>(e);
-        variables_.refresh(icon->source);
-        v[0] = icon->callback(e);
-        break;
-      }
-      case ElementKind::moving_image: {
-        auto* moving = reinterpret_cast<MovingImageElement*>(e);
-        variables_.refresh(moving->x_source);
-        variables_.refresh(moving->y_source);
-        v[0] = moving->x_callback(e);
-        v[1] = moving->y_callback(e);
-        break;
-      }
-      case ElementKind::sprite: {
-        auto* sprite = reinterpret_cast<SpriteElement*>(e);
-        variables_.refresh(sprite->x_source);
-        variables_.refresh(sprite->y_source);
-        variables_.refresh(sprite->rotation_source);
-        v[0] = sprite->x_callback(e);
-        v[1] = sprite->y_callback(e);
-        v[2] = sprite->rotation_callback(e);
-        break;
-      }
-    }
+    const KindLayout& kind = kind_layout(e->kind);
+    if (kind.axis_count == 0) continue;
+    for (uint32_t i = 0; i < kind.source_count; ++i) variables_.refresh(source_slot(e, kind, i));
+    for (uint32_t axis = 0; axis < kind.axis_count; ++axis) state.values[axis] = axis_callback(e, kind, axis)(e);
     state.called = true;
   }
 }
@@ -282,8 +256,8 @@ bool PanelHost::click_at(LoadedGauge& gauge, int32_t x, int32_t y) {
   for (MouseArea* area : gauge.module->mouse_areas()) {
     const PixelBox& b = area->box;
     // 64-bit sums: a box near the edge of the integer range must not wrap.
-    const bool inside = x >= b.x && int64_t{x} < int64_t{b.x} + b.width && y >= b.y &&
-                        int64_t{y} < int64_t{b.y} + b.height;
+    const bool inside =
+        x >= b.x && int64_t{x} < int64_t{b.x} + b.width && y >= b.y && int64_t{y} < int64_t{b.y} + b.height;
     if (inside && (area->event_flags & kMouseClick) != 0) {
       press(gauge, *area, PixelPoint{x, y});
       return true;
@@ -309,7 +283,9 @@ void PanelHost::record(Event event) {
 }
 
 void PanelHost::lookup_var(ModuleVariable* slot) {
-  if (slot != nullptr) variables_.refresh(*slot);
+  if (slot == nullptr) return;
+  if (header_lookups_ != nullptr) header_lookups_->push_back(slot->token);
+  variables_.refresh(*slot);
 }
 
 void PanelHost::initialize_var_by_name(ModuleVariable* slot, const char* name) {

@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "bytes.h"
+#include "vortane/fileio/little_endian.h"
 #include "vortane/host/bitmaps.h"
 #include "vortane/resource_pack.h"
 

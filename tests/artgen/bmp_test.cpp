@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "artgen/bmp.h"
+#include "vortane/fileio/little_endian.h"
 
 namespace artgen {
 namespace {
 
-std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
+using vortane::bytes::u32;
 
 // Width 5 makes every row carry three bytes of padding.
 IndexedImage sample() {

@@ -97,5 +97,38 @@ TEST(ScreenCover, CoversOnlyWhileDisplayIsZeroAndLeavesTheLitFlag) {
   }
 }
 
+// Each kind's own source per axis, found through the table of kinds; an axis
+// the kind lacks reads its first axis's source.
+TEST(OwnValue, EachKindReadsItsOwnSourceForEachAxis) {
+  auto with = [](double value) {
+    ModuleVariable slot = token(1);
+    slot.value.number = value;
+    return slot;
+  };
+  StaticImageElement still{.element = {.kind = ElementKind::static_image}};
+  NeedleElement needle{.element = {.kind = ElementKind::needle}, .source = with(1)};
+  StringElement string{.element = {.kind = ElementKind::string}, .source = {with(2), with(20), with(200)}};
+  SliderElement slider{.element = {.kind = ElementKind::slider}, .x_source = with(3), .y_source = with(4)};
+  IconElement icon{.element = {.kind = ElementKind::icon}, .source = with(5)};
+  MovingImageElement moving{.element = {.kind = ElementKind::moving_image}, .x_source = with(6), .y_source = with(7)};
+  SpriteElement sprite{
+      .element = {.kind = ElementKind::sprite}, .x_source = with(8), .y_source = with(9), .rotation_source = with(10)};
+  struct Case {
+    const Element* element;
+    double x, y, rotation;
+  } cases[] = {
+      {&still.element, 0, 0, 0}, {&needle.element, 1, 1, 1}, {&string.element, 2, 2, 2},  {&slider.element, 3, 4, 3},
+      {&icon.element, 5, 5, 5},  {&moving.element, 6, 7, 6}, {&sprite.element, 8, 9, 10},
+  };
+  static_assert(std::size(cases) == kElementKindCount);
+  for (const Case& c : cases) {
+    const char* kind = kind_layout(c.element->kind).name;
+    EXPECT_EQ(own_value(c.element), c.x) << kind;
+    EXPECT_EQ(own_value(c.element, Axis::x), c.x) << kind;
+    EXPECT_EQ(own_value(c.element, Axis::y), c.y) << kind;
+    EXPECT_EQ(own_value(c.element, Axis::rotation), c.rotation) << kind;
+  }
+}
+
 }  // namespace
 }  // namespace vortane

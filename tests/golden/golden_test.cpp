@@ -61,6 +61,17 @@ const GoldenCase kCases[] = {
                                  "click elecpanel 5\nclick elecpanel 8"},
     {"elecpanel",  "powered-at-night", "set 364 1\ncycle\nclick elecpanel 1\nclick elecpanel 3\nclick elecpanel 4\n"
                                        "click elecpanel 5\nclick elecpanel 8\nlighting night"},
+    // The screen is switched on after the first draw, which switches it off.
+    {"eicas1",     "cruise",     "cycle\nnamed display 1\nset 1 100\nset 624 85.3\nset 643 86.1\nset 631 1800\n"
+                                 "set 650 1810\nset 625 92.4\nset 644 91.7\nset 638 1220\nset 657 1235\nset 561 680\n"
+                                 "set 571 682\nset 562 6480\nset 572 6300\nset 626 35\nset 645 36\nset 304 750\n"
+                                 "set 303 750"},
+    {"eicas1",     "landing-roll", "cycle\nnamed display 1\nset 1 100\nset 624 90\nset 643 114\nset 631 2112\n"
+                                   "set 650 400\nset 625 90\nset 644 110\nset 638 420\nset 657 430\nset 561 474\n"
+                                   "set 571 474\nset 562 2736\nset 572 2808\nset 626 90\nset 304 100\nset 305 100\n"
+                                   "set 303 100\nset 328 8192\nset 331 1\nset 332 16383\nset 641 0.5\nset 660 0.02\n"
+                                   "set 868 1\nset 376 1\nset 377 1"},
+    {"eicas1",     "screen-off", "set 624 85.3\nset 868 1"},
 };
 // clang-format on
 

@@ -11,15 +11,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <limits>
 #include <charconv>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -52,7 +52,7 @@ or zero of its sign).
   set TOKEN VALUE        simulator variable, double form (integer form follows)
   setint TOKEN VALUE     simulator variable, integer form (double form follows)
   named NAME VALUE       named variable, as a 32-bit integer
-  cycle [N]              N cycles of every live gauge (update, elements, pre-draw, draw)
+  cycle [N]              N cycles of every live gauge (update, elements, pre-draw)
   tick [N]               N times: token 1 plus 1, then a cycle
   click NAME AREA        the handler of child mouse area AREA (1-based), at its middle
   clickat NAME X Y       the first child area in list order whose box holds (X, Y)
@@ -60,6 +60,9 @@ or zero of its sign).
   init NAME, kill NAME   services 4 and 12; a killed gauge sits out the cycles
                          and takes no clicks until it is initialised again
   dump NAME              one JSON line: the gauge's elements, named variables, mouse areas
+  describe NAME          one JSON line: what the gauge is made of (size, header variables,
+                         bitmaps, each element's parameters, mouse areas); the header
+                         variables are null until the gauge's first update
   events                 one JSON line: what happened since the last events; clears the log
                          (it holds 100000 events; "dropped" counts any beyond)
 
@@ -87,8 +90,7 @@ std::optional<int64_t> parse_integer(std::string_view text) {
   if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
   uint64_t magnitude = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-  if (error != std::errc() || end != text.data() + text.size() || magnitude > (uint64_t{1} << 62))
-    return std::nullopt;
+  if (error != std::errc() || end != text.data() + text.size() || magnitude > (uint64_t{1} << 62)) return std::nullopt;
   const auto value = static_cast<int64_t>(magnitude);
   return negative ? -value : value;
 }
@@ -184,8 +186,7 @@ fs::path default_module_dir() {
 
 class Probe {
  public:
-  Probe(fs::path module_dir, ProbeExtension* extension)
-      : module_dir_(std::move(module_dir)), extension_(extension) {}
+  Probe(fs::path module_dir, ProbeExtension* extension) : module_dir_(std::move(module_dir)), extension_(extension) {}
   void run(const std::vector<std::string>& words);
 
  private:
@@ -212,6 +213,7 @@ class Probe {
   void init(Args a) { host_.initialise(gauge(a[0])); }
   void kill(Args a) { host_.kill(gauge(a[0])); }
   void dump(Args a);
+  void describe(Args a);
   void events(Args a);
 
   LoadedGauge& gauge(const std::string& name);
@@ -220,6 +222,9 @@ class Probe {
   static double number(const std::string& text);
   static uint64_t count(Args a);
   static void print(const JsonLine& line);
+  static void mouse_areas(JsonLine& j, const vortane::host::GaugeModule& module);
+  static void write(JsonLine& j, const vortane::host::Described& value);
+  static std::optional<vortane::host::DibInfo> bitmap_info(const vortane::host::GaugeModule& module, uint32_t id);
 
   fs::path module_dir_;
   ProbeExtension* extension_;
@@ -240,6 +245,7 @@ const Probe::Command Probe::kCommands[] = {
     {"init", 1, 1, &Probe::init, "init NAME"},
     {"kill", 1, 1, &Probe::kill, "kill NAME"},
     {"dump", 1, 1, &Probe::dump, "dump NAME"},
+    {"describe", 1, 1, &Probe::describe, "describe NAME"},
     {"events", 0, 0, &Probe::events, "events"},
 };
 
@@ -250,9 +256,9 @@ void Probe::run(const std::vector<std::string>& words) {
     const size_t given = words.size() - 1;
     if (given < command.min_args || given > command.max_args)
       throw ScriptError("'" + words[0] + "' takes " +
-                        (command.min_args == command.max_args ? std::to_string(command.min_args)
-                                                              : std::to_string(command.min_args) + " to " +
-                                                                    std::to_string(command.max_args)) +
+                        (command.min_args == command.max_args
+                             ? std::to_string(command.min_args)
+                             : std::to_string(command.min_args) + " to " + std::to_string(command.max_args)) +
                         " argument(s), " + std::to_string(given) + " given (usage: " + command.usage + ")");
     (this->*command.run)(Args(words).subspan(1));
     return;
@@ -353,7 +359,6 @@ void Probe::clickat(Args a) {
 void Probe::service(Args a) { host_.service(gauge(a[0]), int32(a[1], "service id")); }
 
 void Probe::dump(Args a) {
-  using vortane::ElementKind;
   LoadedGauge& g = gauge(a[0]);
   auto& module = *g.module;
   JsonLine j;
@@ -372,40 +377,81 @@ void Probe::dump(Args a) {
     j.key("flags").integer(e.flags);
     j.key("lit").boolean((e.flags & vortane::kFlagLit) != 0);
     j.key("hidden").boolean((e.flags & vortane::kFlagHidden) != 0);
-    auto value = [&](const char* name, size_t axis) {
-      j.key(name);
+    const vortane::host::ElementKindRow& row = vortane::host::kind_row(e.kind);
+    for (uint32_t axis = 0; axis < row.layout->axis_count; ++axis) {
+      j.key(row.value_names[axis]);
       if (state.called)
         j.number(state.values[axis]);
       else
         j.null();
-    };
-    switch (e.kind) {
-      case ElementKind::static_image:
-        break;
-      case ElementKind::needle:
-      case ElementKind::icon:
-        value("value", 0);
-        break;
-      case ElementKind::string:
-        value("value", 0);
-        j.key("text").string(std::string_view(state.text.get(), strnlen(state.text.get(), vortane::kTextCapacity)));
-        break;
-      case ElementKind::slider:
-      case ElementKind::moving_image:
-        value("x", 0);
-        value("y", 1);
-        break;
-      case ElementKind::sprite:
-        value("x", 0);
-        value("y", 1);
-        value("rotation", 2);
-        break;
+    }
+    if (row.text)
+      j.key("text").string(std::string_view(state.text.get(), strnlen(state.text.get(), vortane::kTextCapacity)));
+    j.end_object();
+  }
+  j.end_array();
+  mouse_areas(j, module);
+  j.end_object();
+  print(j);
+}
+
+void Probe::describe(Args a) {
+  LoadedGauge& g = gauge(a[0]);
+  auto& module = *g.module;
+  JsonLine j;
+  j.begin_object().key("module").string(module.name()).key("gauge").string(module.descriptor().name);
+  // The face: the first element's bitmap, as the host draws it.
+  j.key("size");
+  if (const auto face = bitmap_info(module, module.elements()[0].element->resource_id))
+    j.begin_array().integer(face->width).integer(face->height).end_array();
+  else
+    j.null();
+  j.key("header");
+  if (g.header) {
+    j.begin_array();
+    for (const uint32_t token : *g.header) j.integer(token);
+    j.end_array();
+  } else {
+    j.null();
+  }
+  j.key("bitmaps").begin_array();
+  std::vector<uint32_t> ids = module.bitmaps() != nullptr ? module.bitmaps()->ids() : std::vector<uint32_t>{};
+  std::sort(ids.begin(), ids.end());
+  for (const uint32_t id : ids) {
+    const auto info = bitmap_info(module, id);
+    j.begin_object().key("id").integer(id);
+    j.key("width").integer(info->width).key("height").integer(info->height);
+    j.key("bits").integer(info->bits_per_pixel).end_object();
+  }
+  j.end_array();
+  j.key("elements").begin_array();
+  size_t index = 0;
+  std::vector<vortane::host::DescribedField> fields;
+  for (const auto& state : module.elements()) {
+    const vortane::Element& e = *state.element;
+    j.begin_object().key("index").integer(static_cast<int64_t>(index++));
+    j.key("kind").string(vortane::host::element_kind_name(e.kind));
+    j.key("resource").integer(e.resource_id);
+    j.key("position").begin_array().integer(e.position.x).integer(e.position.y).end_array();
+    j.key("offset").begin_array().integer(e.offset.x).integer(e.offset.y).end_array();
+    fields.clear();
+    if (const auto describe = vortane::host::kind_row(e.kind).describe) describe(e, fields);
+    for (const auto& field : fields) {
+      j.key(field.name);
+      write(j, field.value);
     }
     j.end_object();
   }
   j.end_array();
+  mouse_areas(j, module);
+  j.end_object();
+  print(j);
+}
+
+// As `dump` and `describe` show them: each child area with its 1-based number.
+void Probe::mouse_areas(JsonLine& j, const vortane::host::GaugeModule& module) {
   j.key("mouse_areas").begin_array();
-  index = 1;
+  size_t index = 1;
   for (const vortane::MouseArea* area : module.mouse_areas()) {
     j.begin_object().key("index").integer(static_cast<int64_t>(index++));
     j.key("box").begin_array();
@@ -413,8 +459,30 @@ void Probe::dump(Args a) {
     j.end_array();
     j.key("cursor").integer(area->cursor).key("flags").integer(area->event_flags).end_object();
   }
-  j.end_array().end_object();
-  print(j);
+  j.end_array();
+}
+
+void Probe::write(JsonLine& j, const vortane::host::Described& value) {
+  using Type = vortane::host::Described::Type;
+  switch (value.type) {
+    case Type::integer: j.integer(value.integer); return;
+    case Type::number: j.number(value.number); return;
+    case Type::text: j.string(value.text); return;
+    case Type::list:
+      j.begin_array();
+      for (const auto& item : value.list) write(j, item);
+      j.end_array();
+      return;
+  }
+}
+
+// What the header of bitmap `id` says; nothing when the module has no such
+// bitmap. Every bitmap a module carries was checked whole at load.
+std::optional<vortane::host::DibInfo> Probe::bitmap_info(const vortane::host::GaugeModule& module, uint32_t id) {
+  const vortane::host::BitmapSource* source = module.bitmaps();
+  const auto dib = source != nullptr ? source->dib(id) : std::nullopt;
+  if (!dib) return std::nullopt;
+  return vortane::host::read_dib_info(*dib);
 }
 
 void Probe::events(Args) {
@@ -430,23 +498,16 @@ void Probe::events(Args) {
       j.string(event.module);
     j.key("type").string(vortane::host::event_type_name(event.type));
     switch (event.type) {
-      case EventType::key:
-        j.key("event").integer(event.key_event).key("value").integer(event.number);
-        break;
+      case EventType::key: j.key("event").integer(event.key_event).key("value").integer(event.number); break;
       case EventType::gaugesound_play:
         j.key("path").string(event.text).key("arg2").string(event.arg2).key("arg3").integer(event.number);
         break;
       case EventType::gaugesound_stop:
-      case EventType::gaugesound_terminate:
-        break;
-      case EventType::playsound:
-        j.key("name").string(event.text).key("flags").integer(event.flags);
-        break;
+      case EventType::gaugesound_terminate: break;
+      case EventType::playsound: j.key("name").string(event.text).key("flags").integer(event.flags); break;
       case EventType::library_load:
       case EventType::library_find:
-      case EventType::library_free:
-        j.key("name").string(event.text).key("ok").boolean(event.ok);
-        break;
+      case EventType::library_free: j.key("name").string(event.text).key("ok").boolean(event.ok); break;
     }
     j.end_object();
   }
@@ -498,8 +559,7 @@ int probe_main(int argc, char** argv) {
     }
   }
   if (!script) {
-    std::fputs("panel probe: no SCRIPT given; name a file, or - for standard input (see panel probe --help)\n",
-               stderr);
+    std::fputs("panel probe: no SCRIPT given; name a file, or - for standard input (see panel probe --help)\n", stderr);
     return 2;
   }
 

@@ -4,10 +4,8 @@
 // (vortane/resource_pack.h). Each BMP file is named by its resource id
 // ("0x1600.bmp") and must be an uncompressed 8-bit palette or 24-bit bitmap;
 // it is stored as a Windows bitmap resource is, without the file header. The
-// pack is written to a temporary file and renamed, so a failed run never leaves
-// a half-written pack behind.
-#include <unistd.h>
-
+// pack is written whole or not at all (write_output_file), so a failed run
+// never leaves a half-written pack behind.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "vortane/fileio/little_endian.h"
+#include "vortane/fileio/output_file.h"
 #include "vortane/host/bitmaps.h"
 #include "vortane/resource_pack.h"
 
@@ -31,11 +31,6 @@ namespace pack = vortane::resource_pack;
 struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
-         static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
 
 void put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -68,16 +63,16 @@ std::vector<uint8_t> dib_of(const fs::path& file) {
   constexpr size_t kFileHeader = 14;
   if (bytes.size() < kFileHeader + 40 || bytes[0] != 'B' || bytes[1] != 'M')
     throw Failure(file.string() + ": not a BMP file (no BM header)");
-  const uint32_t pixels_at = u32(bytes, 10);
+  const uint32_t pixels_at = vortane::bytes::u32(bytes, 10);
   const std::span<const uint8_t> after_header(bytes.data() + kFileHeader, bytes.size() - kFileHeader);
   vortane::host::DibInfo info;
   // Header and palette first; the rows may lie elsewhere in the file.
   std::vector<uint8_t> dib;
   try {
-    const uint32_t header_size = u32(bytes, kFileHeader);
+    const uint32_t header_size = vortane::bytes::u32(bytes, kFileHeader);
     if (header_size < 40 || header_size > after_header.size()) throw vortane::host::BitmapError("bad header size");
-    const uint16_t bits = static_cast<uint16_t>(bytes[kFileHeader + 14] | bytes[kFileHeader + 15] << 8);
-    const uint32_t used = u32(bytes, kFileHeader + 32);
+    const uint16_t bits = vortane::bytes::u16(bytes, kFileHeader + 14);
+    const uint32_t used = vortane::bytes::u32(bytes, kFileHeader + 32);
     const size_t palette = bits == 8 ? (used == 0 ? 256 : used) : used;
     const size_t front = header_size + 4 * std::min<size_t>(palette, 257);
     if (front > after_header.size()) throw vortane::host::BitmapError("palette is cut short");
@@ -113,29 +108,6 @@ std::vector<uint8_t> build_pack(const std::map<uint32_t, std::vector<uint8_t>>& 
   return out;
 }
 
-void write_atomically(const fs::path& out, const std::vector<uint8_t>& bytes) {
-  fs::path temporary = out;
-  temporary += ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) throw Failure(out.string() + ": cannot write: " + std::strerror(errno));
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      throw Failure(out.string() + ": writing failed");
-    }
-  }
-  std::error_code error;
-  fs::rename(temporary, out, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw Failure(out.string() + ": cannot replace: " + error.message());
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,7 +130,7 @@ int main(int argc, char** argv) {
         throw Failure(file.string() + ": resource id " + std::to_string(id) + " is also given by " + it->second);
       dibs.emplace(id, dib_of(file));
     }
-    write_atomically(argv[1], build_pack(dibs));
+    vortane::write_output_file(argv[1], build_pack(dibs));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vortane-respack: %s\n", e.what());
     return 1;

@@ -132,7 +132,9 @@ enum class ElementKind : uint32_t {
   moving_image = 5,
   sprite = 6,
 };
-inline constexpr uint32_t kElementKindCount = 7;
+// The kind numbered last; a new kind comes after it, with its row in the
+// table of kinds (element_kinds.h), which counts them.
+inline constexpr ElementKind kLastElementKind = ElementKind::sprite;
 
 enum ElementFlags : uint32_t {
   kFlagsAtLoad = 0x83,        // drawing options set in every element; never changed

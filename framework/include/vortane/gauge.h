@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "vortane/abi.h"
+#include "vortane/element_kinds.h"
 #include "vortane/sound.h"
 
 // The module's two exports, defined by the framework's module boundary.
@@ -126,6 +128,34 @@ constexpr MouseArea click_area(PixelBox box, int32_t cursor, MouseHandler handle
   return MouseArea{kMouseChild, box, cursor, 0, event_flags, 0, handler, 0};
 }
 
+// An icon as the gauges declare it: switch type 3, no source of its own, its
+// images at resource, resource + 1, ...
+constexpr IconElement icon_at(uint32_t resource, PixelPoint position, uint32_t images, ElementCallback callback,
+                              Element** children) {
+  return IconElement{
+      .element = element_at(ElementKind::icon, resource, position, {0, 0}, children),
+      .source = token(0),
+      .switch_type = 3,
+      .image_count = images,
+      .callback = callback,
+  };
+}
+
+// A needle turning about `pivot` on the face, with the bitmap's pixel
+// `pivot_in_bitmap` on it, calibrated by `scale` (the module's own storage:
+// the host keeps a double of its own in every point).
+constexpr NeedleElement needle_at(uint32_t resource, PixelPoint pivot, PixelPoint pivot_in_bitmap,
+                                  ModuleVariable source, std::span<NonlinearityPoint> scale, ElementCallback callback,
+                                  Element** children) {
+  return NeedleElement{
+      .element = element_at(ElementKind::needle, resource, pivot, pivot_in_bitmap, children),
+      .source = source,
+      .table = scale.data(),
+      .point_count = static_cast<uint32_t>(scale.size()),
+      .callback = callback,
+  };
+}
+
 // ---------------------------------------------------------------------------
 // The gauge callback
 
@@ -174,10 +204,9 @@ inline void show_when(Element* element, bool shown) {
 // Lit with the panel: only a panel-power value of exactly 1.0 lights it.
 inline void light_with_panel(Element* element, double panel_power) { set_lit(element, panel_power == 1.0); }
 
-enum class Axis { x, y, rotation };
-
-// The element's own source variable for an axis (needle, icon: any axis; a
-// slot without a token reads 0).
+// The element's own source variable for an axis; an axis the kind does not
+// have reads the first axis's source (a needle's or an icon's for any axis),
+// a slot without a token reads 0, and so does a static image.
 double own_value(const Element* element, Axis axis = Axis::x);
 
 // Always lit, returning the own value: the callbacks of display-type gauges.

@@ -22,7 +22,7 @@
 namespace vortane {
 
 const VortaneHostHooks* find_host_hooks() {
-  auto* hooks = static_cast<const VortaneHostHooks*>(dlsym(RTLD_DEFAULT, "vortane_host_hooks"));
+  auto* hooks = static_cast<const VortaneHostHooks*>(dlsym(RTLD_DEFAULT, kHostHooksSymbol));
   if (hooks == nullptr || hooks->size < sizeof(VortaneHostHooks)) return nullptr;
   return hooks;
 }
@@ -76,7 +76,7 @@ LibraryHandle LoadLibraryA(const char* name) {
   if (hooks == nullptr || hooks->library_available == nullptr || hooks->library_available(name) != 0) {
     handle = open_library(name, RTLD_NOW | RTLD_LOCAL);
   }
-  report("library_load", name, handle != nullptr);
+  report(hook_call::kLibraryLoad, name, handle != nullptr);
   return handle;
 }
 
@@ -86,7 +86,7 @@ LibraryHandle GetModuleHandleA(const char* name) {
   // keep it, which is all a found handle promises.
   void* handle = open_library(name, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
   if (handle != nullptr) dlclose(handle);
-  report("library_find", name, handle != nullptr);
+  report(hook_call::kLibraryFind, name, handle != nullptr);
   return handle;
 }
 
@@ -99,7 +99,7 @@ void FreeLibrary(LibraryHandle library) {
   if (library == nullptr) return;
   const std::string name = name_of(library);
   const bool ok = dlclose(library) == 0;
-  report("library_free", name.c_str(), ok);
+  report(hook_call::kLibraryFree, name.c_str(), ok);
 }
 
 void PlaySoundA(const char* name, uint32_t flags) {

@@ -15,7 +15,7 @@ namespace vortane {
 const VortaneHostHooks* find_host_hooks() {
   // A data export of the host program, if it has one.
   auto* hooks = reinterpret_cast<const VortaneHostHooks*>(
-      ::GetProcAddress(::GetModuleHandleA(nullptr), "vortane_host_hooks"));
+      ::GetProcAddress(::GetModuleHandleA(nullptr), kHostHooksSymbol));
   if (hooks == nullptr || hooks->size < sizeof(VortaneHostHooks)) return nullptr;
   return hooks;
 }
@@ -52,13 +52,13 @@ LibraryHandle LoadLibraryA(const char* name) {
   if (hooks == nullptr || hooks->library_available == nullptr || hooks->library_available(name) != 0) {
     library = ::LoadLibraryA(name);
   }
-  report("library_load", name, library != nullptr);
+  report(hook_call::kLibraryLoad, name, library != nullptr);
   return library;
 }
 
 LibraryHandle GetModuleHandleA(const char* name) {
   HMODULE library = ::GetModuleHandleA(name);
-  report("library_find", name, library != nullptr);
+  report(hook_call::kLibraryFind, name, library != nullptr);
   return library;
 }
 
@@ -72,7 +72,7 @@ void FreeLibrary(LibraryHandle library) {
   char name[MAX_PATH];
   name_of(static_cast<HMODULE>(library), name, sizeof name);
   const bool ok = ::FreeLibrary(static_cast<HMODULE>(library)) != 0;
-  report("library_free", name, ok);
+  report(hook_call::kLibraryFree, name, ok);
 }
 
 void PlaySoundA(const char* name, uint32_t flags) {

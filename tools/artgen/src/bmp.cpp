@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "vortane/fileio/little_endian.h"
+
 namespace artgen {
 namespace {
 
@@ -20,14 +22,6 @@ void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   put16(out, v & 0xffff);
   put16(out, v >> 16);
-}
-
-std::uint32_t get16(std::span<const std::uint8_t> in, std::size_t at) {
-  return static_cast<std::uint32_t>(in[at]) | static_cast<std::uint32_t>(in[at + 1]) << 8;
-}
-
-std::uint32_t get32(std::span<const std::uint8_t> in, std::size_t at) {
-  return get16(in, at) | get16(in, at + 2) << 16;
 }
 
 std::size_t row_stride(int width, int bits) {
@@ -110,15 +104,15 @@ std::vector<std::uint8_t> encode_picture(const Canvas& canvas, int bits) {
 IndexedImage decode_bmp(std::span<const std::uint8_t> in) {
   auto fail = [](const std::string& why) { return std::runtime_error("not an 8-bit palette BMP: " + why); };
   if (in.size() < file_header_size + info_header_size || in[0] != 'B' || in[1] != 'M') throw fail("bad header");
-  if (get32(in, 2) != in.size()) throw fail("file size field does not match");
-  const std::uint32_t data_offset = get32(in, 10);
-  if (get32(in, 14) != info_header_size) throw fail("info header is not 40 bytes");
-  const auto width = static_cast<std::int32_t>(get32(in, 18));
-  const auto height = static_cast<std::int32_t>(get32(in, 22));
+  if (vortane::bytes::u32(in, 2) != in.size()) throw fail("file size field does not match");
+  const std::uint32_t data_offset = vortane::bytes::u32(in, 10);
+  if (vortane::bytes::u32(in, 14) != info_header_size) throw fail("info header is not 40 bytes");
+  const auto width = static_cast<std::int32_t>(vortane::bytes::u32(in, 18));
+  const auto height = static_cast<std::int32_t>(vortane::bytes::u32(in, 22));
   if (width <= 0 || height <= 0) throw fail("size must be positive and rows bottom-up");
-  if (get16(in, 26) != 1 || get16(in, 28) != 8) throw fail("not 8 bits per pixel");
-  if (get32(in, 30) != 0) throw fail("compressed");
-  std::uint32_t colours = get32(in, 46);
+  if (vortane::bytes::u16(in, 26) != 1 || vortane::bytes::u16(in, 28) != 8) throw fail("not 8 bits per pixel");
+  if (vortane::bytes::u32(in, 30) != 0) throw fail("compressed");
+  std::uint32_t colours = vortane::bytes::u32(in, 46);
   if (colours == 0) colours = 256;
   if (colours > 256) throw fail("palette too large");
   const std::size_t palette_at = file_header_size + info_header_size;
@@ -149,7 +143,7 @@ RgbImage decode_bmp_rgb(std::span<const std::uint8_t> in) {
   auto fail = [](const std::string& why) { return std::runtime_error("not an 8-bit or 24-bit BMP: " + why); };
   if (in.size() < file_header_size + info_header_size || in[0] != 'B' || in[1] != 'M') throw fail("bad header");
   RgbImage image;
-  image.bits = static_cast<int>(get16(in, 28));
+  image.bits = vortane::bytes::u16(in, 28);
   if (image.bits == 8) {
     const IndexedImage indexed = decode_bmp(in);
     image.width = indexed.width;
@@ -158,13 +152,13 @@ RgbImage decode_bmp_rgb(std::span<const std::uint8_t> in) {
     return image;
   }
   if (image.bits != 24) throw fail(std::to_string(image.bits) + " bits per pixel");
-  if (get32(in, 2) != in.size()) throw fail("file size field does not match");
-  if (get32(in, 14) != info_header_size) throw fail("info header is not 40 bytes");
-  const std::uint32_t data_offset = get32(in, 10);
-  const auto width = static_cast<std::int32_t>(get32(in, 18));
-  const auto height = static_cast<std::int32_t>(get32(in, 22));
+  if (vortane::bytes::u32(in, 2) != in.size()) throw fail("file size field does not match");
+  if (vortane::bytes::u32(in, 14) != info_header_size) throw fail("info header is not 40 bytes");
+  const std::uint32_t data_offset = vortane::bytes::u32(in, 10);
+  const auto width = static_cast<std::int32_t>(vortane::bytes::u32(in, 18));
+  const auto height = static_cast<std::int32_t>(vortane::bytes::u32(in, 22));
   if (width <= 0 || height <= 0) throw fail("size must be positive and rows bottom-up");
-  if (get16(in, 26) != 1 || get32(in, 30) != 0) throw fail("not one uncompressed plane");
+  if (vortane::bytes::u16(in, 26) != 1 || vortane::bytes::u32(in, 30) != 0) throw fail("not one uncompressed plane");
   const std::size_t stride = row_stride(width, 24);
   if (data_offset < file_header_size + info_header_size ||
       data_offset + stride * static_cast<std::size_t>(height) > in.size())
@@ -180,21 +174,6 @@ RgbImage decode_bmp_rgb(std::span<const std::uint8_t> in) {
     }
   }
   return image;
-}
-
-void write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  std::filesystem::path temporary = path;
-  temporary += ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw std::runtime_error("cannot write " + path.string());
-    }
-  }
-  std::filesystem::rename(temporary, path);
 }
 
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "artgen/bmp.h"
+#include "vortane/fileio/output_file.h"
 #include "artgen/gauge_art.h"
 
 namespace {
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
       char name[32];
       std::snprintf(name, sizeof name, "0x%x.bmp", static_cast<unsigned>(p.id));
       const auto row = std::find_if(table.begin(), table.end(), [&](const artgen::BitmapRow& r) { return r.id == p.id; });
-      artgen::write_file(outdir / name, artgen::encode_picture(p.canvas, row->bits));
+      vortane::write_output_file(outdir / name, artgen::encode_picture(p.canvas, row->bits));
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vortane-art: %s: %s\n", gauge.c_str(), e.what());

@@ -14,6 +14,7 @@
 
 #include "vortane/abi.h"
 #include "vortane/host/bitmaps.h"
+#include "vortane/host/element_kinds.h"
 
 namespace vortane::host {
 
@@ -36,10 +37,6 @@ struct ElementState {
 inline constexpr size_t kMaxElements = 256;
 inline constexpr size_t kMaxMouseAreas = 256;
 inline constexpr uint32_t kMaxNeedlePoints = 64;
-
-const char* element_kind_name(ElementKind kind);
-// Number of value callbacks of a kind: 0 for a static image, up to 3 for a sprite.
-size_t callback_count(ElementKind kind);
 
 class GaugeModule {
  public:

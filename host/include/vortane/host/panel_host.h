@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,9 +26,12 @@ namespace vortane::host {
 
 struct LoadedGauge {
   std::unique_ptr<GaugeModule> module;
-  bool live = false;                   // initialised and not killed since
-  std::vector<std::string> named;      // names it bound, in first-bound order
-  std::optional<FileIdentity> file;    // the module file, whatever name it was loaded by
+  bool live = false;                 // initialised and not killed since
+  std::vector<std::string> named;    // names it bound, in first-bound order
+  std::optional<FileIdentity> file;  // the module file, whatever name it was loaded by
+  // The header variables: the tokens of the slots the gauge looked up during
+  // its first update, in that order; nothing before its first update.
+  std::optional<std::vector<uint32_t>> header;
 };
 
 class PanelHost {
@@ -60,9 +62,9 @@ class PanelHost {
   void kill(LoadedGauge& gauge) { service(gauge, kServiceKill); }
 
   // One cycle of every live gauge, in load order: update, each element's
-  // sources and callbacks in draw order, pre-draw, then `draw`.
+  // sources and callbacks in draw order, then pre-draw. Pictures are drawn
+  // from what the latest cycle left, whenever one is asked for.
   void cycle();
-  std::function<void(LoadedGauge&)> draw;
 
   // Child area `area` (1-based, list order), clicked at the middle of its box.
   // Throws std::out_of_range for an area the gauge does not have. A gauge
@@ -86,6 +88,8 @@ class PanelHost {
 
  private:
   class Calling;
+  // The update service, within a Calling of the gauge.
+  void update(LoadedGauge& gauge);
   void update_elements(LoadedGauge& gauge);
   void press(LoadedGauge& gauge, MouseArea& area, PixelPoint point);
 
@@ -95,6 +99,7 @@ class PanelHost {
   EventBatch events_;
   bool sound_available_ = true;
   LoadedGauge* current_ = nullptr;
+  std::vector<uint32_t>* header_lookups_ = nullptr;  // during a gauge's first update
 };
 
 }  // namespace vortane::host

@@ -36,9 +36,6 @@ struct RgbImage {
 // Reads back either form above; throws std::runtime_error on anything else.
 RgbImage decode_bmp_rgb(std::span<const std::uint8_t> bytes);
 
-// Writes through a temporary file in the same directory, so a failed run never
-// leaves half a file under the final name.
-void write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path);
 
 }  // namespace artgen

@@ -1,14 +1,13 @@
-// Draws one loaded gauge as its element chain says, from the values, texts and
-// flags its callbacks left at the latest cycle.
+// Draws one loaded gauge: places it on a draw list (draw_list.h) from the
+// values, texts and flags its callbacks left at the latest cycle, then draws
+// the list's items on the CPU.
 //
 // The frame has the size of the background (the root element's bitmap) and
-// starts transparent. Elements are drawn in chain order; a hidden element is
-// skipped and the rest of the chain is drawn as usual. Colour rules of every
-// bitmap: pure black is transparent, near-black (1, 1, 1) is drawn black. A
-// moving image or sprite draws its picture through its window bitmap (the next
-// resource id), placed at the element's position: near-black shows the
-// picture, pure black shows what lies under the element, every other colour
-// is drawn as it is, over the picture.
+// starts transparent. Items are drawn in order. Colour rules of every bitmap:
+// pure black is transparent, near-black (1, 1, 1) is drawn black. A picture
+// with a window is drawn through the window bitmap placed at the window's
+// position: near-black shows the picture, pure black shows what lies under the
+// element, every other colour is drawn as it is, over the picture.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include <memory>
 
 #include "vortane/host/gauge_module.h"
+#include "vortane/host/render/draw_list.h"
 #include "vortane/host/render/fonts.h"
 #include "vortane/host/render/image.h"
 
@@ -24,9 +24,6 @@ namespace vortane::host::render {
 namespace raster {
 struct WindowMask;
 }
-
-// How much light an unlit element keeps at night, out of 256.
-inline constexpr uint16_t kNightUnlitTone = 77;
 
 struct PaintOptions {
   Lighting lighting = Lighting::day;
@@ -47,13 +44,15 @@ class GaugePainter {
   Image paint(const PaintOptions& options = {});
   // Into an existing frame of the face's size: cleared, then drawn.
   void paint_into(Image& frame, const PaintOptions& options = {});
+  // The items of a draw list of this painter's module, over what the frame holds.
+  void draw(Image& frame, const DrawList& list);
 
  private:
   // A bitmap decoded once, with the colour rules applied; null when the
   // module has no such bitmap.
   const Image* picture(uint32_t id);
   const raster::WindowMask* window(uint32_t id);
-  void draw_element(Image& frame, const ElementState& state, uint16_t tone);
+  void draw_item(Image& frame, const DrawItem& item);
 
   const GaugeModule& module_;
   Fonts& fonts_;

@@ -19,8 +19,9 @@ inline constexpr double kFarShift = 1.0e6;
 // The screen angle of a needle, in degrees, 0 along +x, growing clockwise
 // (screen y grows downwards), for `value` on a calibration table around
 // `pivot`. Between neighbouring points the angle is interpolated linearly in
-// the value, turning the shorter way from one point's direction to the next
-// (exactly half a turn goes clockwise). Values below the first point and
+// the value, turning clockwise from one point's direction to the next, as
+// every dial's scale runs (two points in one direction make no turn).
+// Values below the first point and
 // NaN give the first point's angle; values above the last give the last's.
 // An empty table gives 0.
 double needle_angle(std::span<const NonlinearityPoint> table, PixelPoint pivot, double value);

@@ -7,10 +7,10 @@
 
 namespace vortane::host::render {
 
-// Writes the picture as write_output_file (output_file.h) writes a file: a
-// regular file through a temporary file renamed into place, so that a failure
-// never leaves a half-written picture under the final name. Throws
-// RenderError saying what failed.
+// Writes the picture as write_output_file (vortane/fileio/output_file.h)
+// writes a file: a regular file through a temporary file renamed into place,
+// so that a failure never leaves a half-written picture under the final name.
+// Throws RenderError saying what failed.
 void write_png(const Image& image, const std::filesystem::path& file);
 
 }  // namespace vortane::host::render

@@ -1,4 +1,4 @@
-#include "output_file.h"
+#include "vortane/fileio/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "vortane/host/render/image.h"
-
-namespace vortane::host::render {
+namespace vortane {
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,7 +23,7 @@ constexpr int kMaxLinks = 40;
 constexpr size_t kTemporaryNameStem = 64;
 
 [[noreturn]] void fail(const fs::path& file, const std::string& why) {
-  throw RenderError("cannot write " + file.string() + ": " + why);
+  throw OutputFileError("cannot write " + file.string() + ": " + why);
 }
 
 // 0 or an errno value.
@@ -66,7 +64,7 @@ void replace_whole(const fs::path& shown, const fs::path& file, std::span<const 
   const int fd = mkstemp(temp.data());
   if (fd < 0) fail(shown, std::strerror(errno));
   int error = write_all(fd, bytes);
-  // mkstemp makes the file private; a picture is for everyone to read.
+  // mkstemp makes the file private; what is written here is for everyone to read.
   if (error == 0 && fchmod(fd, 0644) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && std::rename(temp.c_str(), file.c_str()) != 0) error = errno;
@@ -118,4 +116,4 @@ void write_output_file(const fs::path& file, std::span<const uint8_t> bytes) {
   fail(file, "it is neither a file, a FIFO nor a character device");
 }
 
-}  // namespace vortane::host::render
+}  // namespace vortane

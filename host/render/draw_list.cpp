@@ -1,0 +1,83 @@
+#include "vortane/host/render/draw_list.h"
+
+#include <algorithm>
+
+#include "vortane/host/bitmaps.h"
+#include "vortane/host/element_kinds.h"
+#include "vortane/host/gauge_module.h"
+
+namespace vortane::host::render {
+namespace {
+
+// [start, start + length) held within the 32-bit range, as the rasteriser
+// holds a window or a box placed anywhere by module data.
+ClipRect span(int32_t x, int32_t y, int32_t width, int32_t height) {
+  return {x, y, static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{x} + width)),
+          static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{y} + height))};
+}
+
+ClipRect intersect(const ClipRect& a, const ClipRect& b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+std::optional<PictureSize> size_of(const GaugeModule& module, uint32_t id) {
+  const BitmapSource* source = module.bitmaps();
+  const auto dib = source != nullptr ? source->dib(id) : std::nullopt;
+  if (!dib) return std::nullopt;
+  try {
+    const DibInfo info = read_dib_info(*dib);
+    return PictureSize{info.width, info.height};
+  } catch (const BitmapError& e) {
+    throw RenderError("module " + module.name() + ": bitmap " + std::to_string(id) + " cannot be drawn: " + e.what());
+  }
+}
+
+}  // namespace
+
+std::optional<PictureSize> Placing::picture(uint32_t id) const { return size_of(module, id); }
+
+void Placing::add_picture(uint32_t id, const Transform& transform, std::optional<DrawWindow> window) {
+  DrawItem item;
+  item.kind = DrawItemKind::picture;
+  item.element = element;
+  item.tone = tone;
+  item.clip = face;
+  item.resource_id = id;
+  item.transform = transform;
+  if (window) {
+    const auto frame = picture(window->resource_id);
+    if (!frame) return;
+    item.clip = intersect(face, span(window->position.x, window->position.y, frame->width, frame->height));
+    item.window = window;
+  }
+  list.items.push_back(std::move(item));
+}
+
+void Placing::add_text(DrawItem text) {
+  text.kind = DrawItemKind::text;
+  text.element = element;
+  text.tone = tone;
+  text.clip = intersect(face, span(text.box.x, text.box.y, text.box.width, text.box.height));
+  list.items.push_back(std::move(text));
+}
+
+DrawList place_gauge(const GaugeModule& module, Lighting lighting) {
+  const auto elements = module.elements();
+  if (elements.empty()) throw RenderError("module " + module.name() + ": has no elements to draw");
+  const auto face = size_of(module, elements[0].element->resource_id);
+  if (!face)
+    throw RenderError("module " + module.name() + ": its first element has no bitmap to give the face its size");
+  DrawList list{module.name(), face->width, face->height, {}};
+  for (size_t index = 0; index < elements.size(); ++index) {
+    const ElementState& state = elements[index];
+    const uint32_t flags = state.element->flags;
+    if ((flags & kFlagHidden) != 0) continue;
+    const bool dimmed = lighting == Lighting::night && (flags & kFlagLit) == 0;
+    Placing placing{module, ClipRect{0, 0, face->width, face->height}, index, dimmed ? kNightUnlitTone : kFullTone,
+                    list};
+    kind_row(state.element->kind).place(state, placing);
+  }
+  return list;
+}
+
+}  // namespace vortane::host::render
