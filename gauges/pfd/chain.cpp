@@ -110,12 +110,7 @@ StaticImageElement screen = {
 };
 
 // Glideslope and vertical speed scales; no source, always image 0.
-IconElement scale_overlay = {
-    .element = element_at(ElementKind::icon, 0x3500, overlay_position, {0, 0}, followed_by<attitude_sphere>),
-    .source = token(0),
-    .switch_type = 3, .image_count = 2,
-    .callback = lit_own_value,
-};
+IconElement scale_overlay = icon_at(0x3500, overlay_position, 2, lit_own_value, followed_by<attitude_sphere>);
 
 // Pitches along its own vertical and turns clockwise with the bank; the one
 // picture drawn at less than its size.
@@ -134,13 +129,8 @@ SpriteElement attitude_sphere = {
 SpriteElement heading_rose = on_rose(0x1200, token(0), 0, token(kHeading), 1, lit_own_rotation,
                                      followed_by<bank_pointer_needle>);
 
-NeedleElement bank_pointer_needle = {
-    .element = element_at(ElementKind::needle, 0x1400, attitude_centre, bank_pointer_pivot_in_bitmap,
-                          followed_by<speed_tape_image>),
-    .source = token(0),
-    .table = bank_scale.data(), .point_count = static_cast<uint32_t>(bank_scale.size()),
-    .callback = bank_pointer,
-};
+NeedleElement bank_pointer_needle = needle_at(0x1400, attitude_centre, bank_pointer_pivot_in_bitmap, token(0),
+                                              bank_scale, bank_pointer, followed_by<speed_tape_image>);
 
 MovingImageElement speed_tape_image = sliding(0x3000, speed_tape.window, token(kAirspeed), speed_tape.value_at_top,
                                               speed_tape.value_at_bottom, lit_own_x, lit_own_y,
@@ -188,13 +178,9 @@ StringElement distance              = string_at({  0, 269}, {333, 27}, token(kDi
 StringElement target_vertical_speed = string_at({254,  22}, { 79, 24}, token(kTargetVerticalSpeed), {light_blue, pale_yellow, 0}, arial, target_vertical_speed_readout, followed_by<vertical_speed_needle>);
 // clang-format on
 
-NeedleElement vertical_speed_needle = {
-    .element = element_at(ElementKind::needle, 0x2600, vertical_speed_pivot, vertical_speed_pivot_in_bitmap,
-                          followed_by<vertical_speed_digits>),
-    .source = token(kVerticalSpeed),
-    .table = vertical_speed_scale.data(), .point_count = static_cast<uint32_t>(vertical_speed_scale.size()),
-    .callback = vertical_speed_pointer,
-};
+NeedleElement vertical_speed_needle =
+    needle_at(0x2600, vertical_speed_pivot, vertical_speed_pivot_in_bitmap, token(kVerticalSpeed),
+              vertical_speed_scale, vertical_speed_pointer, followed_by<vertical_speed_digits>);
 
 StringElement vertical_speed_digits = string_at({298, 325}, {35, 22}, token(0), {green, yellow, 0}, arial,
                                                 vertical_speed_readout, followed_by<bearing_pointer>);
@@ -232,12 +218,7 @@ StringElement selected_heading_text = string_at({77, 229}, {256, 27}, token(0), 
                                                 arial_narrow, selected_heading_readout, followed_by<screen_cover_icon>);
 
 // Last, so that while "display" is 0 it covers everything.
-IconElement screen_cover_icon = {
-    .element = element_at(ElementKind::icon, 0x4400, {0, 0}, {0, 0}, nullptr),
-    .source = token(0),
-    .switch_type = 3, .image_count = 2,
-    .callback = screen_cover<display>,
-};
+IconElement screen_cover_icon = icon_at(0x4400, {0, 0}, 2, screen_cover<display>, nullptr);
 
 }  // namespace
 

@@ -36,7 +36,7 @@ constexpr float sphere_radius = 76.0f;
 
 // The instrument angle (0 up, clockwise) at which a needle points for a
 // value, as the host turns it: from its pivot towards each calibration point,
-// interpolated in the value the shorter way round.
+// interpolated in the value, clockwise from one point to the next.
 float needle_angle(std::span<const vortane::NonlinearityPoint> points, vortane::PixelPoint pivot, double value) {
   auto direction = [&](const vortane::NonlinearityPoint& p) {
     return std::atan2(double(p.y - pivot.y), double(p.x - pivot.x)) * 180.0 / std::numbers::pi;
@@ -45,8 +45,7 @@ float needle_angle(std::span<const vortane::NonlinearityPoint> points, vortane::
   if (value <= points[0].value) return static_cast<float>(angle + 90.0);
   for (std::size_t i = 1; i < points.size(); ++i) {
     double turn = std::fmod(direction(points[i]) - direction(points[i - 1]), 360.0);
-    if (turn > 180.0) turn -= 360.0;
-    if (turn <= -180.0) turn += 360.0;
+    if (turn < 0.0) turn += 360.0;
     if (value <= points[i].value) {
       const double t = (value - points[i - 1].value) / (points[i].value - points[i - 1].value);
       return static_cast<float>(angle + t * turn + 90.0);

@@ -257,15 +257,6 @@ constexpr double heading_relative(double bearing, double heading) {
   return r > 359.0 ? r - 360.0 : r;
 }
 
-// A display's text: always lit, shown while `shown`, and `format` applied to
-// `value` written whether shown or not (the flags are settled first).
-inline double lit_text_when(Element* element, bool shown, const char* format, double value) {
-  set_lit(element, true);
-  show_when(element, shown);
-  write_text(element, format, value);
-  return 0;
-}
-
 // ---------------------------------------------------------------------------
 // Mouse handler idioms
 

@@ -61,7 +61,7 @@ std::optional<Point> centroid(const Picture& picture, int x0, int y0, int x1, in
 
 // The direction (degrees clockwise from +x) in which the host turns a needle
 // for a value: from its pivot towards each calibration point, interpolated
-// the shorter way round, held at the ends.
+// clockwise from one point to the next, held at the ends.
 template <size_t N>
 double needle_direction(const NonlinearityPoint (&points)[N], PixelPoint pivot, double value) {
   auto direction = [&](const NonlinearityPoint& p) {
@@ -70,7 +70,8 @@ double needle_direction(const NonlinearityPoint (&points)[N], PixelPoint pivot, 
   double angle = direction(points[0]);
   if (value <= points[0].value) return angle;
   for (size_t i = 1; i < N; ++i) {
-    const double turn = std::remainder(direction(points[i]) - direction(points[i - 1]), 360.0);
+    double turn = std::fmod(direction(points[i]) - direction(points[i - 1]), 360.0);
+    if (turn < 0) turn += 360.0;
     if (value <= points[i].value)
       return angle + (value - points[i - 1].value) / (points[i].value - points[i - 1].value) * turn;
     angle += turn;
