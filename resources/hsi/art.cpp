@@ -26,7 +26,12 @@ constexpr Rgb bug_red{255, 0, 0};
 constexpr Rgb lubber_green{0, 255, 0};
 constexpr Rgb screen_cover{8, 8, 8};
 
-// A picture's centre, the point that the host lays on the sprite's offset.
+// A picture's centre, the point that the host lays on the sprite's offset: a
+// grid point in the 180-pixel pictures, whose lines through it are an even
+// number of pixels wide so that at rest their edges fall on the screen's
+// pixel edges; a pixel's middle in the 299-pixel ones, which the host so
+// always draws half a pixel off their grid, and whose thin lines are a little
+// wider to stay clear.
 constexpr Point centre_of(int size) { return {static_cast<float>(size) / 2.0f, static_cast<float>(size) / 2.0f}; }
 
 constexpr Point arc_centre = centre_of(hsi::arc_picture_size);
@@ -109,18 +114,18 @@ Canvas course_arrow(int size, float tip, float head, float gap, float deviation_
   const std::array<Point, 3> arrow_head{
       {at(centre, 0, tip), at(centre, 6.5f, tip - head), at(centre, -6.5f, tip - head)}};
   c.fill_polygon(arrow_head, course_cyan);
-  c.fill_rect(centre.x - 1.5f, centre.y - (tip - head) - 0.5f, centre.x + 1.5f, centre.y - gap, course_cyan);
-  c.fill_rect(centre.x - 1.5f, centre.y + gap, centre.x + 1.5f, centre.y + tip - 4.0f, course_cyan);
+  c.fill_rect(centre.x - 1.0f, centre.y - (tip - head) - 0.5f, centre.x + 1.0f, centre.y - gap, course_cyan);
+  c.fill_rect(centre.x - 1.0f, centre.y + gap, centre.x + 1.0f, centre.y + tip - 4.0f, course_cyan);
   for (float dot : {-1.0f, -0.5f, 0.5f, 1.0f})
     c.stroke_circle(at(centre, dot * deviation_pixels, 0), 2.6f, 1.3f, card_white);
   return c;
 }
 
 // A cyan outlined bar across the gap of its arrow.
-Canvas deviation_bar(int size, float half_length) {
+Canvas deviation_bar(int size, float half_length, float outline) {
   const Point centre = centre_of(size);
   Canvas c = picture(size, {course_cyan});
-  c.stroke_rounded_rect(centre.x - 2.5f, centre.y - half_length, centre.x + 2.5f, centre.y + half_length, 1.0f, 1.3f,
+  c.stroke_rounded_rect(centre.x - 3.0f, centre.y - half_length, centre.x + 3.0f, centre.y + half_length, 1.0f, outline,
                         course_cyan);
   return c;
 }
@@ -138,8 +143,8 @@ Canvas bearing_pointer(int size, float reach) {
   const std::array<Point, 3> head{
       {at(centre, 0, reach), at(centre, 5.5f, reach - 13.0f), at(centre, -5.5f, reach - 13.0f)}};
   c.fill_polygon(head, bearing_yellow);
-  c.line(at(centre, 0, reach - 12.0f), at(centre, 0, -reach + 2.0f), 1.8f, bearing_yellow);
-  c.line(at(centre, -4.0f, -reach + 6.0f), at(centre, 4.0f, -reach + 6.0f), 1.8f, bearing_yellow);
+  c.line(at(centre, 0, reach - 12.0f), at(centre, 0, -reach + 2.0f), 2.0f, bearing_yellow);
+  c.line(at(centre, -4.0f, -reach + 6.0f), at(centre, 4.0f, -reach + 6.0f), 2.0f, bearing_yellow);
   return c;
 }
 
@@ -247,7 +252,7 @@ std::vector<Picture> draw_hsi() {
   out.push_back({0x2401, arc_card_window()});
   out.push_back({0x1200, course_arrow(arc, 141.0f, 15.0f, 49.0f, static_cast<float>(hsi::arc_deviation_pixels))});
   out.push_back({0x1201, Canvas(hsi::screen_width, hsi::screen_height, window)});
-  out.push_back({0x1600, deviation_bar(arc, 46.0f)});
+  out.push_back({0x1600, deviation_bar(arc, 46.0f, 1.6f)});
   out.push_back({0x1601, Canvas(hsi::screen_width, hsi::screen_height, window)});
   out.push_back({0x2800, arc_selected_heading_line()});
   out.push_back({0x2801, arc_selected_heading_window()});
@@ -257,7 +262,7 @@ std::vector<Picture> draw_hsi() {
   out.push_back({0x1401, rose_card_window()});
   out.push_back({0x3000, course_arrow(rose, 83.0f, 12.0f, 36.0f, static_cast<float>(hsi::rose_deviation_pixels))});
   out.push_back({0x3001, screen_window(hsi::rose_pointer_window)});
-  out.push_back({0x2000, deviation_bar(rose, 34.0f)});
+  out.push_back({0x2000, deviation_bar(rose, 34.0f, 1.0f)});
   out.push_back({0x2001, screen_window(hsi::rose_pointer_window)});
   out.push_back({0x2600, rose_heading_bug()});
   out.push_back({0x2601, screen_window(hsi::rose_pointer_window)});
