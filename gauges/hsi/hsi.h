@@ -16,14 +16,14 @@ enum class Input : uint32_t {
   heading,           // 81, degrees: what every heading-relative angle is measured from
   course,            // 854, degrees
   direction,         // 344, degrees: the small direction arrow
-  unused_49,
-  empty_slot,  // token 0
-  unused_58,
-  vor2_bearing,  // 59, degrees relative to the nose
-  adf_bearing,   // 39, degrees relative to the nose
-  adf_digits,    // 18, packed: the ADF's thousands and tenths digits
-  gps_source,    // 848, 1 while the display follows the GPS
-  unused_364,
+  unused_49,         // 49, not read
+  empty_slot,        // token 0
+  unused_58,         // 58, not read
+  vor2_bearing,      // 59, degrees relative to the nose
+  adf_bearing,       // 39, degrees relative to the nose
+  adf_digits,        // 18, packed: the ADF's thousands and tenths digits
+  gps_source,        // 848, 1 while the display follows the GPS
+  unused_364,        // 364, not read
   count
 };
 

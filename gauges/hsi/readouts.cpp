@@ -43,8 +43,8 @@ double adf_frequency_of(Element* element) {
 }
 
 // The first receiver tunes an ILS below 112 MHz and a VOR from 111.95 up, as
-// the single-precision frequency compares with these doubles: 111.95 itself
-// lies just below them as a float and shows ILS only.
+// the single-precision frequency compares with these doubles: 111.95 as a
+// float lies just below the double 111.95 and shows ILS only.
 constexpr double kIlsBelow = 112.0;
 constexpr double kCourseAbove = 111.95;
 
@@ -107,7 +107,7 @@ double VORTANE_CALL adf_frequency(Element* element) {
   return lit_readout_when(element, rose_and(adf_selected()), "%.1f", adf_frequency_of(element));
 }
 
-// Exactly 1 is the GPS, exactly 0 the NAV; anything between shows neither.
+// Exactly 1 is the GPS, exactly 0 the NAV; any other value shows neither.
 double VORTANE_CALL gps_label(Element* element) {
   return lit_message_when<"GPS%200.0f">(element, input(Input::gps_source) == 1.0);
 }
