@@ -16,9 +16,9 @@
 namespace vortane::testing {
 
 struct ProbeRun {
-  int status = -1;                   // exit status; 128 + signal when killed by one
-  std::string errors;                // standard error
-  std::vector<nlohmann::json> lines; // standard output, one JSON value a line
+  int status = -1;                    // exit status; 128 + signal when killed by one
+  std::string errors;                 // standard error
+  std::vector<nlohmann::json> lines;  // standard output, one JSON value a line
 };
 
 // The build's gauge modules, and the host's fixture modules.
