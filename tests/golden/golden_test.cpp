@@ -77,6 +77,17 @@ const GoldenCase kCases[] = {
                                                 "set 116 250\nset 109 12000\nset 120 -3000"},
     {"autopilot",  "mach-approach-at-night", "set 103 1\nset 112 1\nset 114 1\nset 117 1\nset 118 0.78\nset 116 250\n"
                                              "set 107 45\nset 120 3000\nlighting night"},
+    // Turning left onto a course, the screen switched on after the first draw.
+    {"hsi",        "arc-vor2",   "cycle\nnamed display 1\nset 81 250\nset 854 280\nset 107 230\nset 343 24\n"
+                                 "set 344 310\nset 341 5\nset 40 60\nset 59 300\nset 39 20\nsetint 24 0x0990\n"
+                                 "setint 27 0x1175\nset 31 12.34\nset 35 45.6\nset 848 1"},
+    {"hsi",        "rose-vor2",  "cycle\nnamed display 1\nnamed rose 1\nset 81 250\nset 854 280\nset 107 230\n"
+                                 "set 343 24\nset 344 310\nset 341 5\nset 40 60\nset 59 300\nset 39 20\n"
+                                 "setint 24 0x0990\nsetint 27 0x1175\nset 31 12.34\nset 35 45.6\nset 848 1"},
+    {"hsi",        "rose-adf",   "cycle\nnamed display 1\nnamed rose 1\nnamed adfvor 1\nset 81 250\nset 854 280\n"
+                                 "set 107 230\nset 343 24\nset 344 310\nset 341 5\nset 40 -30\nset 59 300\n"
+                                 "set 39 20\nsetint 24 0x1200\nsetint 16 0x0345\nsetint 18 0x0105\nset 31 8.6\n"
+                                 "set 848 0"},
 };
 // clang-format on
 
