@@ -6,6 +6,7 @@
 // module boundary exports `Linkage` and `ImportTable` around it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -155,6 +156,13 @@ constexpr NeedleElement needle_at(uint32_t resource, PixelPoint pivot, PixelPoin
       .callback = callback,
   };
 }
+
+// A needle's own calibration points, copied from a constant table (the
+// gauge's geometry, which its artwork draws by too): the host keeps a double
+// of its own in every point, so each needle needs storage it may write.
+// `needle_at(..., needle_scale<rudder_scale>, ...)`.
+template <const auto& points>
+inline auto needle_scale = std::to_array(points);
 
 // ---------------------------------------------------------------------------
 // The gauge callback
