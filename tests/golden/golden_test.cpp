@@ -63,6 +63,15 @@ const GoldenCase kCases[] = {
                                    "set 303 100\nset 328 8192\nset 331 1\nset 332 16383\nset 641 0.5\nset 660 0.02\n"
                                    "set 868 1\nset 376 1\nset 377 1"},
     {"eicas1",     "screen-off", "set 624 85.3\nset 868 1"},
+    // The APU's owner played as panels/apu.probe plays it: the block powered,
+    // "apu" on and the spool-up chain started at the next tick.
+    {"eicas2",     "cruise-apu-running", "set 1 100\ncycle\nnamed display 1\nnamed apupower 1\nnamed apu 1\n"
+                                         "set 341 15\nset 624 85.3\nset 643 86.1\nset 785 0.05\nset 787 -0.03\n"
+                                         "set 783 0.12\nset 74 41000\nnamed time4 101\ntick 600"},
+    {"eicas2",     "apu-starting-on-the-ground", "set 1 100\ncycle\nnamed display 1\nnamed apupower 1\nnamed apu 1\n"
+                                                 "set 341 15\nset 323 1\nset 324 1\nset 785 -0.17\nset 787 0.17\n"
+                                                 "set 783 0.42\nnamed time4 101\ntick 271"},
+    {"eicas2",     "screen-off", "set 624 85.3\nset 323 1\nnamed apupower 1"},
 };
 // clang-format on
 
