@@ -45,8 +45,8 @@ const Image* GaugePainter::picture(uint32_t id) {
     try {
       decoded = decode_dib(*dib);
     } catch (const BitmapError& e) {
-      throw RenderError("module " + module_.name() + ": bitmap " + std::to_string(id) + " cannot be drawn: " +
-                        e.what());
+      throw RenderError("module " + module_.name() + ": bitmap " + std::to_string(id) +
+                        " cannot be drawn: " + e.what());
     }
     out = std::make_unique<Image>(decoded.width, decoded.height);
     for (size_t i = 0; i < decoded.rgba.size(); i += 4) {

@@ -85,7 +85,8 @@ PanelLayout parse_layout(std::string_view text, const std::string& source) {
       LayoutGauge g;
       g.module = w[1];
       if (!module_name(g.module)) r.fail("bad module name '" + g.module + "' (letters, digits, _ and -)");
-      if (!placed.insert(g.module).second) r.fail("module '" + g.module + "' is placed twice (a module holds one gauge)");
+      if (!placed.insert(g.module).second)
+        r.fail("module '" + g.module + "' is placed twice (a module holds one gauge)");
       g.x = r.integer(w[2], "x", -kLargestCanvas, kLargestCanvas);
       g.y = r.integer(w[3], "y", -kLargestCanvas, kLargestCanvas);
       if (w.size() == 6) {
@@ -144,8 +145,7 @@ Image paint_panel(const PanelLayout& layout, const std::function<GaugePainter&(c
     const raster::Affine to_screen{sx, 0, 0, sy, static_cast<double>(g.x), static_cast<double>(g.y)};
     raster::Affine to_src;
     if (!to_screen.invert(to_src)) continue;
-    raster::draw_mapped(panel, face, to_src, to_screen.cover(face.width, face.height, raster::whole(panel)),
-                        kFullTone);
+    raster::draw_mapped(panel, face, to_src, to_screen.cover(face.width, face.height, raster::whole(panel)), kFullTone);
   }
   return panel;
 }

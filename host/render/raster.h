@@ -57,8 +57,8 @@ void draw_mapped(Image& dst, const Image& src, const Affine& screen_to_src, Rect
                  const WindowMask* window = nullptr, int32_t wx = 0, int32_t wy = 0);
 
 // One colour through a coverage mask (a glyph), top left at (x, y), within `clip`.
-void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x,
-                    int32_t y, const Rect& clip, Rgba colour, Tone tone);
+void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,
+                    const Rect& clip, Rgba colour, Tone tone);
 
 // Floor of a double held within [lo, hi]; NaN gives lo.
 int32_t floor_within(double value, int32_t lo, int32_t hi);

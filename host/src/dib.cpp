@@ -40,7 +40,8 @@ DibInfo read_dib_info(std::span<const uint8_t> dib) {
   info.height = info.top_down ? -height : height;
   if (planes != 1) throw BitmapError("bitmap has " + std::to_string(planes) + " planes, not 1");
   if (compression != kUncompressed)
-    throw BitmapError("bitmap is compressed (type " + std::to_string(compression) + "); only uncompressed bitmaps are read");
+    throw BitmapError("bitmap is compressed (type " + std::to_string(compression) +
+                      "); only uncompressed bitmaps are read");
   if (info.bits_per_pixel == 8) {
     if (colours_used > 256) throw BitmapError("bitmap palette has " + std::to_string(colours_used) + " entries");
     info.palette_size = colours_used == 0 ? 256 : colours_used;

@@ -9,8 +9,8 @@
 namespace vortane::host::elf {
 namespace {
 
-constexpr uint32_t kLoad = 1;        // PT_LOAD
-constexpr uint32_t kDynamic = 2;     // PT_DYNAMIC
+constexpr uint32_t kLoad = 1;              // PT_LOAD
+constexpr uint32_t kDynamic = 2;           // PT_DYNAMIC
 constexpr uint16_t kManyHeaders = 0xffff;  // PN_XNUM: the count is stored elsewhere
 
 std::string hex(uint64_t value) {
@@ -56,7 +56,7 @@ void MemorySource::read_into(uint64_t offset, std::span<uint8_t> into) const {
 Header read_header(const Source& file) {
   if (file.size() < 16) throw BitmapError("not an ELF file (" + std::to_string(file.size()) + " bytes)");
   const std::vector<uint8_t> ident = file.read(0, 16, "ELF identification");
-  if (std::memcmp(ident.data(), "\x7f" "ELF", 4) != 0) throw BitmapError("not an ELF file");
+  if (std::memcmp(ident.data(), "\177ELF", 4) != 0) throw BitmapError("not an ELF file");
   if (ident[4] != 1 && ident[4] != 2) throw BitmapError("ELF file of unknown class " + std::to_string(ident[4]));
   if (ident[5] != 1) throw BitmapError("ELF file is not little-endian");
   Header h;

@@ -2,15 +2,15 @@
 #include <limits>
 #include <string>
 
-#include "vortane/fileio/little_endian.h"
 #include "elf_reader.h"
+#include "vortane/fileio/little_endian.h"
 #include "vortane/host/bitmaps.h"
 
 namespace vortane::host {
 namespace elf {
 namespace {
 
-constexpr uint32_t kNoBits = 8;  // SHT_NOBITS: occupies no file space
+constexpr uint32_t kNoBits = 8;               // SHT_NOBITS: occupies no file space
 constexpr uint16_t kNamesElsewhere = 0xffff;  // SHN_XINDEX: the index is stored in section 0
 
 struct Section {

@@ -2,8 +2,8 @@
 
 #include <cinttypes>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -64,9 +64,7 @@ std::unique_ptr<GaugeModule> GaugeModule::load(const std::filesystem::path& file
   return module;
 }
 
-void GaugeModule::fail(const std::string& fault) const {
-  throw LoadError("module " + name_ + ": " + fault);
-}
+void GaugeModule::fail(const std::string& fault) const { throw LoadError("module " + name_ + ": " + fault); }
 
 void GaugeModule::check(const std::filesystem::path& file) {
   std::error_code ignored;
@@ -176,8 +174,7 @@ void GaugeModule::walk_elements() {
     elements_.push_back(ElementState{element, {}, false, nullptr});
 
     if (element->children == nullptr) continue;
-    if (!aligned(element->children))
-      fail(misaligned<Element*>("children list of element " + std::to_string(index)));
+    if (!aligned(element->children)) fail(misaligned<Element*>("children list of element " + std::to_string(index)));
     std::vector<Element*> children;
     for (size_t i = 0;; ++i) {
       if (!library_->holds(element->children + i, sizeof(Element*), Access::read))
@@ -243,10 +240,8 @@ void GaugeModule::check_mouse_areas() {
           fail(where + " (child): handler lies outside the module's code");
         mouse_areas_.push_back(area);
         break;
-      case kMouseEnd:
-        return;
-      case kMouseParent:
-        fail(where + " is a second parent record");
+      case kMouseEnd: return;
+      case kMouseParent: fail(where + " is a second parent record");
       default:
         fail("mouse-area list is not closed by an end record (record " + std::to_string(i) + " has kind " +
              std::to_string(area->kind) + ")");

@@ -116,11 +116,11 @@ void hook_sound_library_call(const char* call, const char* path, const char* arg
 #endif
 extern "C" {
 VORTANE_HOST_EXPORT VortaneHostHooks vortane_host_hooks = {
-    sizeof(VortaneHostHooks),
-    vortane::host::hook_library_available,
-    vortane::host::hook_library_call,
-    vortane::host::hook_play_sound,
-    vortane::host::hook_sound_library_call,
+    .size = sizeof(VortaneHostHooks),
+    .library_available = vortane::host::hook_library_available,
+    .library_call = vortane::host::hook_library_call,
+    .play_sound = vortane::host::hook_play_sound,
+    .sound_library_call = vortane::host::hook_sound_library_call,
 };
 }
 
@@ -169,7 +169,8 @@ LoadedGauge& PanelHost::load(const std::filesystem::path& file) {
   // A NUL cuts the path the system opens short of the name the host compares,
   // and other control characters make names that read alike but differ.
   if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return is_control(c); }))
-    throw LoadError("module " + printable(name) + ": the name has a control character; module names are printable text");
+    throw LoadError("module " + printable(name) +
+                    ": the name has a control character; module names are printable text");
   // A second load of one file would share the first one's storage.
   if (find(name) != nullptr) throw LoadError("module " + name + ": is already loaded");
   const std::optional<FileIdentity> identity = file_identity(file);
@@ -255,8 +256,8 @@ bool PanelHost::click_at(LoadedGauge& gauge, int32_t x, int32_t y) {
   for (MouseArea* area : gauge.module->mouse_areas()) {
     const PixelBox& b = area->box;
     // 64-bit sums: a box near the edge of the integer range must not wrap.
-    const bool inside = x >= b.x && int64_t{x} < int64_t{b.x} + b.width && y >= b.y &&
-                        int64_t{y} < int64_t{b.y} + b.height;
+    const bool inside =
+        x >= b.x && int64_t{x} < int64_t{b.x} + b.width && y >= b.y && int64_t{y} < int64_t{b.y} + b.height;
     if (inside && (area->event_flags & kMouseClick) != 0) {
       press(gauge, *area, PixelPoint{x, y});
       return true;

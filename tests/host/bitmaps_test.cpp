@@ -70,10 +70,15 @@ TEST(Dib, DecodesPaletteAndTrueColourRowsInEitherOrder) {
   };
   const Case cases[] = {
       // 3 wide: each row padded to 4 bytes. Stored bottom row first.
-      {"8-bit bottom-up", {3, 2, 8, 0, 2, {0, 0xFF0000}, {0, 0, 1, 0xEE, 1, 0, 0, 0xEE}}, {red, black, black, black, black, red}},
-      {"8-bit top-down", {3, -2, 8, 0, 2, {0, 0xFF0000}, {0, 0, 1, 0xEE, 1, 0, 0, 0xEE}}, {black, black, red, red, black, black}},
+      {"8-bit bottom-up",
+       {3, 2, 8, 0, 2, {0, 0xFF0000}, {0, 0, 1, 0xEE, 1, 0, 0, 0xEE}},
+       {red, black, black, black, black, red}},
+      {"8-bit top-down",
+       {3, -2, 8, 0, 2, {0, 0xFF0000}, {0, 0, 1, 0xEE, 1, 0, 0, 0xEE}},
+       {black, black, red, red, black, black}},
       // 24-bit rows are blue, green, red triples, padded to 8 bytes here.
-      {"24-bit bottom-up", {2, 2, 24, 0, 0, {}, {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0}},
+      {"24-bit bottom-up",
+       {2, 2, 24, 0, 0, {}, {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0}},
        {black, green, blue, red}},
   };
   for (const Case& c : cases) {
@@ -170,11 +175,11 @@ Bytes elf(bool wide, const std::string& section, const Bytes& payload) {
   const size_t names_at = header, payload_at = names_at + names.size(), table_at = payload_at + payload.size();
   Bytes out = {0x7f, 'E', 'L', 'F', static_cast<uint8_t>(wide ? 2 : 1), 1, 1};
   out.resize(16, 0);
-  put(out, 3, 2);                   // ET_DYN
-  put(out, wide ? 62 : 3, 2);       // machine
+  put(out, 3, 2);              // ET_DYN
+  put(out, wide ? 62 : 3, 2);  // machine
   put(out, 1, 4);
-  put(out, 0, wide ? 8 : 4);        // entry
-  put(out, 0, wide ? 8 : 4);        // program headers
+  put(out, 0, wide ? 8 : 4);  // entry
+  put(out, 0, wide ? 8 : 4);  // program headers
   put(out, static_cast<uint32_t>(table_at), wide ? 8 : 4);
   put(out, 0, 4);
   put(out, static_cast<uint32_t>(header), 2);
@@ -249,7 +254,7 @@ TEST(ElfSection, ExtendedNumberingIsReadFromSectionZeroInsideTheFile) {
     poke(extended, count_field, 0, 2);
     poke(extended, names_field, 0xffff, 2);
     poke(extended, table + size_field, 3, wide ? 8 : 4);  // the count
-    poke(extended, table + link_field, 1, 4);              // the index of the names
+    poke(extended, table + link_field, 1, 4);             // the index of the names
     EXPECT_EQ(read_elf_section(extended, ".vortane_resources"), payload) << wide;
 
     // The table starts 16 bytes before the end: section 0 is cut off.
@@ -298,8 +303,8 @@ Bytes read_file(const fs::path& file) {
 }
 
 void write_file(const fs::path& file, const Bytes& bytes) {
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(Respack, PacksBitmapFilesByTheIdInTheirNames) {

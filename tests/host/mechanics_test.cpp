@@ -116,8 +116,9 @@ TEST(HostVariables, TwoModulesBoundToOneNameShareIt) {
 }
 
 TEST(HostVariables, AnUnwrittenNameReadsZeroAndHidesNothing) {
-  const auto run = probe("load mechanics\ncycle\ndump mechanics\nnamed hide 1\ncycle\ndump mechanics\n"
-                         "named hide 0\ncycle\ndump mechanics\n");
+  const auto run = probe(
+      "load mechanics\ncycle\ndump mechanics\nnamed hide 1\ncycle\ndump mechanics\n"
+      "named hide 0\ncycle\ndump mechanics\n");
   ASSERT_EQ(run.lines.size(), 3u);
   EXPECT_EQ(run.lines[0]["named"]["hide"], 0);
   EXPECT_EQ(element(run.lines[0], icon)["hidden"], false);
@@ -134,9 +135,8 @@ TEST(HostMouse, ClickAtPicksTheFirstAreaInListOrderThatHoldsThePoint) {
     int x, y;
     int expected_key;  // 0: no handler called
   };
-  const Case cases[] = {{0, 0, 100},   {15, 15, 100}, {19, 19, 100}, {20, 15, 200}, {15, 20, 200},
-                        {20, 20, 200}, {29, 29, 200}, {9, 25, 0},    {30, 15, 0},   {15, 30, 0},
-                        {-1, 5, 0},    {31, 1, 0}};
+  const Case cases[] = {{0, 0, 100},   {15, 15, 100}, {19, 19, 100}, {20, 15, 200}, {15, 20, 200}, {20, 20, 200},
+                        {29, 29, 200}, {9, 25, 0},    {30, 15, 0},   {15, 30, 0},   {-1, 5, 0},    {31, 1, 0}};
   for (const Case& c : cases) {
     const auto run = probe("load mechanics\nsound absent\nevents\nclickat mechanics " + std::to_string(c.x) + " " +
                            std::to_string(c.y) + "\nevents\n");
@@ -153,8 +153,9 @@ TEST(HostMouse, ClickAtPicksTheFirstAreaInListOrderThatHoldsThePoint) {
 // range, so that it stays on the box's side of the range; the edge_areas
 // fixture reports the point it gets as key event x (its bits), value y.
 TEST(HostMouse, ClickAtTheMiddleOfABoxAtTheEdgeOfTheRangeStaysInTheRange) {
-  const auto run = probe("load edge_areas\nclick edge_areas 1\nclick edge_areas 2\nclick edge_areas 3\n"
-                         "click edge_areas 4\nevents\n");
+  const auto run = probe(
+      "load edge_areas\nclick edge_areas 1\nclick edge_areas 2\nclick edge_areas 3\n"
+      "click edge_areas 4\nevents\n");
   ASSERT_EQ(run.lines.size(), 1u);
   const json expected = json::parse(R"({"events":[
     {"module":"edge_areas","type":"key","event":2147483647,"value":2147483647},

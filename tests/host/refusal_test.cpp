@@ -110,13 +110,11 @@ std::vector<FaultCase> fault_table() {
       // Each kind's bitmaps.
       {"bad_no_bitmaps",
        "element 0 (static_image): bitmap resource 0x100 is missing: the module file carries no bitmaps"},
-      {"bad_background_bitmap",
-       "element 0 (static_image): bitmap resource 0x700 is missing from the module's bitmaps"},
+      {"bad_background_bitmap", "element 0 (static_image): bitmap resource 0x700 is missing from the module's bitmaps"},
       {"bad_needle_bitmap", "element 2 (needle): needle bitmap resource 0x700 is missing from the module's bitmaps"},
       {"bad_slider_bitmap", "element 4 (slider): bitmap resource 0x700 is missing from the module's bitmaps"},
       {"bad_icon_bitmap", "element 5 (icon): first image resource 0x700 is missing from the module's bitmaps"},
-      {"bad_moving_picture",
-       "element 6 (moving_image): picture resource 0x700 is missing from the module's bitmaps"},
+      {"bad_moving_picture", "element 6 (moving_image): picture resource 0x700 is missing from the module's bitmaps"},
       {"bad_moving_window", "element 6 (moving_image): window resource 0x401 is missing from the module's bitmaps"},
       {"bad_sprite_picture", "element 1 (sprite): picture resource 0x700 is missing from the module's bitmaps"},
       {"bad_missing_resource", "element 1 (sprite): window resource 0x401 is missing from the module's bitmaps"},
@@ -179,14 +177,14 @@ TEST(HostRefusal, EveryFaultFixtureHasItsRow) {
 }
 
 TEST(HostRefusal, TheUnbentFixtureLoadsAndRunsSoTheRefusalsAreItsFaults) {
-  const auto run = run_probe("load well_formed\ncycle\nclickat well_formed 5 5\ndump well_formed\n",
-                             fixture_module_dir());
+  const auto run =
+      run_probe("load well_formed\ncycle\nclickat well_formed 5 5\ndump well_formed\n", fixture_module_dir());
   EXPECT_EQ(run.status, 0) << run.errors;
   ASSERT_EQ(run.lines.size(), 1u);
   std::vector<std::string> kinds;
   for (const auto& element : run.lines[0]["elements"]) kinds.push_back(element["kind"]);
-  EXPECT_EQ(kinds, (std::vector<std::string>{"static_image", "sprite", "needle", "string", "slider", "icon",
-                                             "moving_image"}));
+  EXPECT_EQ(kinds,
+            (std::vector<std::string>{"static_image", "sprite", "needle", "string", "slider", "icon", "moving_image"}));
   EXPECT_EQ(run.lines[0]["mouse_areas"].size(), 1u);
 }
 
@@ -229,8 +227,8 @@ TEST(HostRefusal, ACutModuleFileIsRefusedBeforeTheLoaderMapsIt) {
         .write(whole.data(), static_cast<std::streamsize>(cut.length));
     const auto run = run_probe("load cut\n", dir.path);
     EXPECT_EQ(run.status, 2) << "cut at " << cut.length;
-    EXPECT_EQ(run.errors.rfind("line 1: module cut: " + cut.fault, 0), 0u) << "cut at " << cut.length << ": "
-                                                                           << run.errors;
+    EXPECT_EQ(run.errors.rfind("line 1: module cut: " + cut.fault, 0), 0u)
+        << "cut at " << cut.length << ": " << run.errors;
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
   }
 }
@@ -271,7 +269,10 @@ TEST(HostRefusal, ACorruptModuleFileIsRefusedBeforeTheLoaderMapsIt) {
     std::string fault;
   };
   const Case cases[] = {
-      {"a text", [](Bytes& f) { f.assign({'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'd', 'u', 'l', 'e', '\n'}); },
+      {"a text",
+       [](Bytes& f) {
+         f.assign({'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'd', 'u', 'l', 'e', '\n'});
+       },
        "not an ELF file (13 bytes)"},
       {"magic", [](Bytes& f) { f[1] = 'X'; }, "not an ELF file"},
       {"class", [](Bytes& f) { f[EI_CLASS] = 3; }, "ELF file of unknown class 3"},
@@ -347,7 +348,7 @@ TEST(HostRefusal, ModuleNamesWithControlCharactersAreRefused) {
   };
   const Case cases[] = {
       {std::string("well_formed.so\0", 15), "well_formed.so<0x00>"},
-      {"well\x01" "formed", "well<0x01>formed"},
+      {"well\001formed", "well<0x01>formed"},
       {"well_formed\x1b[2K", "well_formed<0x1B>[2K"},
       {"well_formed\x7f", "well_formed<0x7F>"},
   };

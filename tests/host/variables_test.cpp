@@ -18,12 +18,19 @@ TEST(SimVariables, DoubleToIntegerFormIsDefinedForEveryDouble) {
     int32_t expected;
   };
   const Case cases[] = {
-      {0.0, 0},           {-0.0, 0},           {1.9, 1},
-      {-1.9, -1},         {2147483647.0, 2147483647},
-      {2147483648.0, INT32_MIN},                 // low 32 bits
-      {4294967296.0 + 5, 5},                     {-4294967296.0 - 5, -5},
-      {1e300, -1},        {-1e300, 0},         {inf, -1},
-      {-inf, 0},          {std::nan(""), 0},
+      {0.0, 0},
+      {-0.0, 0},
+      {1.9, 1},
+      {-1.9, -1},
+      {2147483647.0, 2147483647},
+      {2147483648.0, INT32_MIN},  // low 32 bits
+      {4294967296.0 + 5, 5},
+      {-4294967296.0 - 5, -5},
+      {1e300, -1},
+      {-1e300, 0},
+      {inf, -1},
+      {-inf, 0},
+      {std::nan(""), 0},
   };
   for (const Case& c : cases) {
     SimVariables v;

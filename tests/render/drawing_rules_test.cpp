@@ -48,8 +48,8 @@ TEST(WindowBitmap, NearBlackShowsThePicturePureBlackWhatLiesUnderOtherColoursSta
   };
   for (const Probe& p : probes) {
     const Image frame = rig.draw({{10, p.value}});
-    EXPECT_EQ(frame.pixel(p.x, p.y), p.expected)
-        << p.why << ": value " << p.value << " at (" << p.x << ", " << p.y << ") is " << describe(frame.pixel(p.x, p.y));
+    EXPECT_EQ(frame.pixel(p.x, p.y), p.expected) << p.why << ": value " << p.value << " at (" << p.x << ", " << p.y
+                                                 << ") is " << describe(frame.pixel(p.x, p.y));
   }
 }
 
@@ -79,8 +79,8 @@ TEST(MovingImage, TapeMovesAt493Over470PixelsPerUnitAndIsHeldAtItsEnds) {
     double value;
     int first_column, last_column;
   } cases[] = {
-      {0, 0, 116},                  // the left end
-      {470, 493, 609},              // the right end
+      {0, 0, 116},      // the left end
+      {470, 493, 609},  // the right end
       {470.0 * 100 / 493, 100, 216},
       {470.0 * 300 / 493, 300, 416},
       {-20, 0, 116},
@@ -105,8 +105,7 @@ TEST(Sprite, PositiveRotationTurnsCounterClockwiseAndScaleMinusOneClockwise) {
       {"sprite_ccw", 0, 25, 20, 15, 20},   // as stored: red to the right
       {"sprite_ccw", 90, 20, 14, 20, 25},  // a quarter turn counter-clockwise: red up
       {"sprite_cw", 90, 20, 25, 20, 14},   // scale -1: a quarter turn clockwise, red down
-      {"sprite_cw", -90, 20, 14, 20, 25},
-      {"sprite_ccw", 180, 14, 20, 25, 20},
+      {"sprite_cw", -90, 20, 14, 20, 25}, {"sprite_ccw", 180, 14, 20, 25, 20},
   };
   for (const Case& c : cases) {
     Rig rig(c.module);
@@ -139,9 +138,9 @@ TEST(Icon, ShowsImageIndexRoundedTowardZeroAndNothingWithoutABitmap) {
     double value;
     Rgba expected;
   } cases[] = {
-      {0, rgba(kIconColours[0])}, {1, rgba(kIconColours[1])}, {2, rgba(kIconColours[2])},
-      {1.99, rgba(kIconColours[1])}, {3, rgba(kBlue)},  // declared, but no bitmap
-      {5, rgba(kBlue)}, {-1, rgba(kBlue)}, {kNaN, rgba(kBlue)}, {1e300, rgba(kBlue)},
+      {0, rgba(kIconColours[0])}, {1, rgba(kIconColours[1])}, {2, rgba(kIconColours[2])}, {1.99, rgba(kIconColours[1])},
+      {3, rgba(kBlue)},  // declared, but no bitmap
+      {5, rgba(kBlue)},           {-1, rgba(kBlue)},          {kNaN, rgba(kBlue)},        {1e300, rgba(kBlue)},
   };
   for (const Case& c : cases) {
     const Image frame = rig.draw({{10, c.value}});
@@ -181,8 +180,8 @@ TEST(Needle, PointsAtItsCalibrationPointsAndBetweenThemAboutAFixedPivot) {
   // Screen angles (clockwise from +x) for the table right 0, down 100, left 200.
   struct Case {
     double value, degrees;
-  } cases[] = {{0, 0},   {100, 90},  {200, 180}, {50, 45},  {150, 135}, {25, 22.5},
-               {-50, 0}, {500, 180}, {kNaN, 0},  {1e300, 180}};
+  } cases[] = {{0, 0},     {100, 90}, {200, 180}, {50, 45},  {150, 135},
+               {25, 22.5}, {-50, 0},  {500, 180}, {kNaN, 0}, {1e300, 180}};
   const double cx = 40.5, cy = 40.5;  // the centre of the pivot pixel
   for (const Case& c : cases) {
     const Image frame = rig.draw({{10, c.value}});
@@ -191,7 +190,7 @@ TEST(Needle, PointsAtItsCalibrationPointsAndBetweenThemAboutAFixedPivot) {
       const int x = static_cast<int>(std::floor(cx + r * std::cos(a)));
       const int y = static_cast<int>(std::floor(cy + r * std::sin(a)));
       EXPECT_TRUE(white(frame.pixel(x, y))) << "value " << c.value << ": (" << x << ", " << y << ") at " << r
-                                             << " pixels is " << describe(frame.pixel(x, y));
+                                            << " pixels is " << describe(frame.pixel(x, y));
     }
     // Square to the needle, off its width: the face.
     const int x = static_cast<int>(std::floor(cx + 10 * std::cos(a + 1.5708)));

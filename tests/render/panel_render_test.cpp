@@ -1,7 +1,7 @@
 // Pictures through the `panel` program: the probe's render commands on the
 // real gauges, and `panel render` with its layouts, scripts and failures.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -50,8 +50,8 @@ Png read_png(const fs::path& file) {
 // A fresh directory per test.
 fs::path scratch() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path dir = fs::temp_directory_path() / (std::string("render-") + test->name() + "-" +
-                                                    std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / (std::string("render-") + test->name() + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
@@ -65,8 +65,8 @@ struct PanelRun {
 // Runs `panel ARGS` in `dir`, its output and errors together.
 PanelRun panel(const std::string& args, const fs::path& dir) {
   const fs::path out = dir / "output.txt";
-  const std::string command = "cd '" + dir.string() + "' && '" + VORTANE_PANEL_FOR_RENDER_TESTS + "' " + args +
-                              " >'" + out.string() + "' 2>&1";
+  const std::string command =
+      "cd '" + dir.string() + "' && '" + VORTANE_PANEL_FOR_RENDER_TESTS + "' " + args + " >'" + out.string() + "' 2>&1";
   PanelRun run;
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128;
@@ -114,8 +114,8 @@ TEST(ProbeRender, EachGaugeAtItsFaceSize) {
 
 TEST(ProbeRender, PanelOfLoadedGaugesInARowAndBadCommands) {
   const fs::path dir = scratch();
-  auto run = vortane::testing::run_probe("load compass\nload combi\ncycle\nrender panel " + (dir / "row.png").string() +
-                                         "\n");
+  auto run =
+      vortane::testing::run_probe("load compass\nload combi\ncycle\nrender panel " + (dir / "row.png").string() + "\n");
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.lines[0]["width"], 180 + 10 + 190);
   EXPECT_EQ(run.lines[0]["height"], 190);
@@ -136,8 +136,8 @@ TEST(PanelRender, DefaultLayoutAfterAScriptThatLoadsItsOwnGauges) {
   // The script loads a gauge that the layout already loaded: nothing happens.
   write(dir / "turn.probe", "load compass\nset 83 90\nset 80 30\ncycle\n");
   const fs::path out = dir / "panel.png";
-  PanelRun run = panel("render '" + layout + "' -o '" + out.string() + "' --script '" + (dir / "turn.probe").string() + "'",
-                  dir);
+  PanelRun run =
+      panel("render '" + layout + "' -o '" + out.string() + "' --script '" + (dir / "turn.probe").string() + "'", dir);
   ASSERT_EQ(run.status, 0) << run.output;
   const Png day = read_png(out);
   ASSERT_TRUE(day.ok);

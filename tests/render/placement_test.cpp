@@ -76,21 +76,17 @@ TEST(MovingImageOffset, FollowsTheTravelRule) {
   struct Case {
     double value, min, max, travel, expected;
   } cases[] = {
-      {0, 0, 470, 493, 0},            // the tape's left end
-      {470, 0, 470, 493, 493},        // its right end
-      {235, 0, 470, 493, 246.5},      // 493/470 pixels per unit
-      {-10, 0, 470, 493, 0},          // held at the ends
-      {1e300, 0, 470, 493, 493},
-      {kInf, 0, 470, 493, 493},
-      {-kInf, 0, 470, 493, 0},
-      {kNaN, 0, 470, 493, 0},         // NaN rests at the minimum
-      {0, 470, 0, 493, 493},          // min > max runs the other way
-      {470, 470, 0, 493, 0},
-      {100, 470, 0, 493, 493 * 370.0 / 470},
-      {5, 3, 3, 50, 0},               // min == max does not move
-      {5, 0, 10, -40, -20},           // a picture smaller than its window slides inside it
-      {10, 0, 10, -40, -40},
-      {1e308, -1e308, 1e308, 100, 100},  // a span too wide to subtract still holds the ends
+      {0, 0, 470, 493, 0},        // the tape's left end
+      {470, 0, 470, 493, 493},    // its right end
+      {235, 0, 470, 493, 246.5},  // 493/470 pixels per unit
+      {-10, 0, 470, 493, 0},      // held at the ends
+      {1e300, 0, 470, 493, 493}, {kInf, 0, 470, 493, 493},
+      {-kInf, 0, 470, 493, 0},   {kNaN, 0, 470, 493, 0},  // NaN rests at the minimum
+      {0, 470, 0, 493, 493},                              // min > max runs the other way
+      {470, 470, 0, 493, 0},     {100, 470, 0, 493, 493 * 370.0 / 470},
+      {5, 3, 3, 50, 0},      // min == max does not move
+      {5, 0, 10, -40, -20},  // a picture smaller than its window slides inside it
+      {10, 0, 10, -40, -40},     {1e308, -1e308, 1e308, 100, 100},  // a span too wide to subtract still holds the ends
   };
   for (const Case& c : cases)
     EXPECT_NEAR(moving_image_offset(c.value, c.min, c.max, c.travel), c.expected, 1e-9)
@@ -102,8 +98,17 @@ TEST(IconImage, RoundsTowardZeroAndShowsNothingOutsideTheImages) {
     double value;
     std::optional<uint32_t> expected;
   } cases[] = {
-      {0, 0}, {1, 1}, {4, 4}, {1.9, 1}, {-0.5, 0}, {5, std::nullopt}, {-1, std::nullopt},
-      {kNaN, std::nullopt}, {kInf, std::nullopt}, {-kInf, std::nullopt}, {1e300, std::nullopt},
+      {0, 0},
+      {1, 1},
+      {4, 4},
+      {1.9, 1},
+      {-0.5, 0},
+      {5, std::nullopt},
+      {-1, std::nullopt},
+      {kNaN, std::nullopt},
+      {kInf, std::nullopt},
+      {-kInf, std::nullopt},
+      {1e300, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(icon_image(c.value, 5), c.expected) << c.value;
   EXPECT_EQ(icon_image(0, 0), std::nullopt);

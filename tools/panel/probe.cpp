@@ -11,15 +11,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <limits>
 #include <charconv>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -90,8 +90,7 @@ std::optional<int64_t> parse_integer(std::string_view text) {
   if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
   uint64_t magnitude = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-  if (error != std::errc() || end != text.data() + text.size() || magnitude > (uint64_t{1} << 62))
-    return std::nullopt;
+  if (error != std::errc() || end != text.data() + text.size() || magnitude > (uint64_t{1} << 62)) return std::nullopt;
   const auto value = static_cast<int64_t>(magnitude);
   return negative ? -value : value;
 }
@@ -187,8 +186,7 @@ fs::path default_module_dir() {
 
 class Probe {
  public:
-  Probe(fs::path module_dir, ProbeExtension* extension)
-      : module_dir_(std::move(module_dir)), extension_(extension) {}
+  Probe(fs::path module_dir, ProbeExtension* extension) : module_dir_(std::move(module_dir)), extension_(extension) {}
   void run(const std::vector<std::string>& words);
 
  private:
@@ -258,9 +256,9 @@ void Probe::run(const std::vector<std::string>& words) {
     const size_t given = words.size() - 1;
     if (given < command.min_args || given > command.max_args)
       throw ScriptError("'" + words[0] + "' takes " +
-                        (command.min_args == command.max_args ? std::to_string(command.min_args)
-                                                              : std::to_string(command.min_args) + " to " +
-                                                                    std::to_string(command.max_args)) +
+                        (command.min_args == command.max_args
+                             ? std::to_string(command.min_args)
+                             : std::to_string(command.min_args) + " to " + std::to_string(command.max_args)) +
                         " argument(s), " + std::to_string(given) + " given (usage: " + command.usage + ")");
     (this->*command.run)(Args(words).subspan(1));
     return;
@@ -500,23 +498,16 @@ void Probe::events(Args) {
       j.string(event.module);
     j.key("type").string(vortane::host::event_type_name(event.type));
     switch (event.type) {
-      case EventType::key:
-        j.key("event").integer(event.key_event).key("value").integer(event.number);
-        break;
+      case EventType::key: j.key("event").integer(event.key_event).key("value").integer(event.number); break;
       case EventType::gaugesound_play:
         j.key("path").string(event.text).key("arg2").string(event.arg2).key("arg3").integer(event.number);
         break;
       case EventType::gaugesound_stop:
-      case EventType::gaugesound_terminate:
-        break;
-      case EventType::playsound:
-        j.key("name").string(event.text).key("flags").integer(event.flags);
-        break;
+      case EventType::gaugesound_terminate: break;
+      case EventType::playsound: j.key("name").string(event.text).key("flags").integer(event.flags); break;
       case EventType::library_load:
       case EventType::library_find:
-      case EventType::library_free:
-        j.key("name").string(event.text).key("ok").boolean(event.ok);
-        break;
+      case EventType::library_free: j.key("name").string(event.text).key("ok").boolean(event.ok); break;
     }
     j.end_object();
   }
@@ -568,8 +559,7 @@ int probe_main(int argc, char** argv) {
     }
   }
   if (!script) {
-    std::fputs("panel probe: no SCRIPT given; name a file, or - for standard input (see panel probe --help)\n",
-               stderr);
+    std::fputs("panel probe: no SCRIPT given; name a file, or - for standard input (see panel probe --help)\n", stderr);
     return 2;
   }
 

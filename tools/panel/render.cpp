@@ -135,11 +135,12 @@ class PictureCommands : public ProbeExtension {
         if (layout.gauges.empty()) throw std::runtime_error("render panel: no gauge is loaded");
       }
       picture = render::paint_panel(
-          layout, [&](const render::LayoutGauge& g) -> render::GaugePainter& {
+          layout,
+          [&](const render::LayoutGauge& g) -> render::GaugePainter& {
             LoadedGauge* loaded = host.find(g.module);
             if (loaded == nullptr)
-              throw std::runtime_error("the layout places module '" + g.module + "' (line " +
-                                       std::to_string(g.line) + "), which is not loaded");
+              throw std::runtime_error("the layout places module '" + g.module + "' (line " + std::to_string(g.line) +
+                                       "), which is not loaded");
             return painter(*loaded);
           },
           options_);
@@ -201,7 +202,8 @@ class RenderRun final : public PictureCommands {
   std::string output_;
 };
 
-constexpr const char* kHelp = R"(usage: panel render LAYOUT|MODULE -o FILE.png [--script SCRIPT] [--night] [--modules DIR]
+constexpr const char* kHelp =
+    R"(usage: panel render LAYOUT|MODULE -o FILE.png [--script SCRIPT] [--night] [--modules DIR]
 
 Draws a panel layout or the gauge of one module and writes it to FILE.png.
 A name with a / or ending in .layout is a layout file (see

@@ -9,9 +9,10 @@ namespace panel {
 std::unique_ptr<ProbeExtension> make_picture_commands() { return nullptr; }
 
 int render_main(int, char**) {
-  std::fputs("panel render: this build of the host draws nothing (FreeType and libpng were not found when it "
-             "was built)\n",
-             stderr);
+  std::fputs(
+      "panel render: this build of the host draws nothing (FreeType and libpng were not found when it "
+      "was built)\n",
+      stderr);
   return 2;
 }
 

@@ -1,8 +1,8 @@
 // ELF module files carry their bitmaps as a resource pack in a section; only
 // the headers that find it and the section itself are read.
+#include "module_file.h"
 #include "vortane/host/bitmaps.h"
 #include "vortane/resource_pack.h"
-#include "module_file.h"
 
 namespace vortane::host {
 

@@ -24,8 +24,7 @@ ModuleFile::ModuleFile(const std::filesystem::path& file) {
   if (size_ > kMaxModuleFileBytes) {
     ::close(fd_);
     throw BitmapError("the file is " + std::to_string(size_) + " bytes; a module file may have at most " +
-                      std::to_string(kMaxModuleFileBytes) + " (" +
-                      std::to_string(kMaxModuleFileBytes >> 20) + " MiB)");
+                      std::to_string(kMaxModuleFileBytes) + " (" + std::to_string(kMaxModuleFileBytes >> 20) + " MiB)");
   }
 }
 

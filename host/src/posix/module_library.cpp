@@ -31,8 +31,8 @@ int collect(dl_phdr_info* info, size_t, void* data) {
   if (info->dlpi_addr != image->map->l_addr || std::strcmp(info->dlpi_name, image->map->l_name) != 0) return 0;
   for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
     const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-    const Segment s{info->dlpi_addr + ph.p_vaddr, info->dlpi_addr + ph.p_vaddr + ph.p_memsz,
-                    (ph.p_flags & PF_W) != 0, (ph.p_flags & PF_X) != 0};
+    const Segment s{info->dlpi_addr + ph.p_vaddr, info->dlpi_addr + ph.p_vaddr + ph.p_memsz, (ph.p_flags & PF_W) != 0,
+                    (ph.p_flags & PF_X) != 0};
     if (ph.p_type == PT_LOAD) image->segments.push_back(s);
     if (ph.p_type == PT_GNU_RELRO) image->relro.push_back(s);
   }

@@ -1,6 +1,7 @@
 #include "../module_library.h"
 
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <mmsystem.h>
 
 #include <cstdint>
@@ -20,9 +21,9 @@ struct Section {
 std::string last_error_text() {
   const DWORD code = ::GetLastError();
   char* text = nullptr;
-  const DWORD length = ::FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-      reinterpret_cast<char*>(&text), 0, nullptr);
+  const DWORD length =
+      ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
   std::string message = length > 0 && text != nullptr ? std::string(text, length) : "LoadLibrary failed";
   if (text != nullptr) ::LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
@@ -58,9 +59,7 @@ class Win32Library final : public ModuleLibrary {
     ::FreeLibrary(module_);
   }
 
-  void* symbol(const char* name) const override {
-    return reinterpret_cast<void*>(::GetProcAddress(module_, name));
-  }
+  void* symbol(const char* name) const override { return reinterpret_cast<void*>(::GetProcAddress(module_, name)); }
 
   bool holds(const void* address, size_t size, Access access) const override {
     const auto begin = reinterpret_cast<uintptr_t>(address);

@@ -61,8 +61,8 @@ std::unique_ptr<BitmapSource> open_module_bitmaps(const std::filesystem::path& m
 // What a DIB header says, checked against the DIB's length.
 struct DibInfo {
   int32_t width = 0;
-  int32_t height = 0;       // always positive
-  bool top_down = false;    // rows stored top row first
+  int32_t height = 0;           // always positive
+  bool top_down = false;        // rows stored top row first
   uint16_t bits_per_pixel = 0;  // 8 or 24
   uint32_t palette_size = 0;    // entries present before the pixels
   size_t pixels_offset = 0;

@@ -38,7 +38,6 @@ inline constexpr size_t kMaxElements = 256;
 inline constexpr size_t kMaxMouseAreas = 256;
 inline constexpr uint32_t kMaxNeedlePoints = 64;
 
-
 class GaugeModule {
  public:
   // Loads and checks the module file; throws LoadError naming the module and the fault.

@@ -26,9 +26,9 @@ namespace vortane::host {
 
 struct LoadedGauge {
   std::unique_ptr<GaugeModule> module;
-  bool live = false;                   // initialised and not killed since
-  std::vector<std::string> named;      // names it bound, in first-bound order
-  std::optional<FileIdentity> file;    // the module file, whatever name it was loaded by
+  bool live = false;                 // initialised and not killed since
+  std::vector<std::string> named;    // names it bound, in first-bound order
+  std::optional<FileIdentity> file;  // the module file, whatever name it was loaded by
   // The header variables: the tokens of the slots the gauge looked up during
   // its first update, in that order; nothing before its first update.
   std::optional<std::vector<uint32_t>> header;

@@ -43,8 +43,8 @@ class Fonts {
   // Draws `text` (bytes taken as Latin-1) into `target` in the box at (x, y),
   // `width` × `height`, in `colour` (0x00BBGGRR) dimmed by `tone` (256: full).
   // Weights below 600 use the regular face, 600 and above the bold one.
-  void draw(Image& target, std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height,
-            uint32_t colour, std::string_view font_name, uint32_t weight, uint16_t tone);
+  void draw(Image& target, std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,
+            std::string_view font_name, uint32_t weight, uint16_t tone);
 
   // The file that a font name and weight are drawn with.
   std::filesystem::path file_for(std::string_view font_name, uint32_t weight) const;

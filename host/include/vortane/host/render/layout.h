@@ -33,7 +33,7 @@ struct LayoutGauge {
   std::string module;
   int32_t x = 0;
   int32_t y = 0;
-  int32_t width = 0;   // 0: the face's own size
+  int32_t width = 0;  // 0: the face's own size
   int32_t height = 0;
   int line = 0;
 };
