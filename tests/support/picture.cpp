@@ -73,8 +73,7 @@ double screen_angle(FacePixel from, FacePixel to) {
   return std::atan2(to.y - from.y, to.x - from.x) * 180.0 / std::numbers::pi;
 }
 
-int count_along(const Picture& p, FacePixel pivot, double degrees, int from, int to, double side,
-                bool (*test)(Pixel)) {
+int count_along(const Picture& p, FacePixel pivot, double degrees, int from, int to, double side, bool (*test)(Pixel)) {
   const double a = degrees * std::numbers::pi / 180.0;
   int hits = 0;
   for (int d = from; d <= to; ++d) {

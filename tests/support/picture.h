@@ -49,7 +49,6 @@ double screen_angle(FacePixel from, FacePixel to);
 // How many of the pixels along the ray from the centre of `pivot` at
 // `degrees`, `from` to `to` pixels out and `side` pixels to the ray's right,
 // pass `test`. A point off the picture passes nothing.
-int count_along(const Picture& p, FacePixel pivot, double degrees, int from, int to, double side,
-                bool (*test)(Pixel));
+int count_along(const Picture& p, FacePixel pivot, double degrees, int from, int to, double side, bool (*test)(Pixel));
 
 }  // namespace vortane::testing
