@@ -88,6 +88,15 @@ const GoldenCase kCases[] = {
                                  "set 107 230\nset 343 24\nset 344 310\nset 341 5\nset 40 -30\nset 59 300\n"
                                  "set 39 20\nsetint 24 0x1200\nsetint 16 0x0345\nsetint 18 0x0105\nset 31 8.6\n"
                                  "set 848 0"},
+    // The APU's owner played as panels/apu.probe plays it: the block powered,
+    // "apu" on and the spool-up chain started at the next tick.
+    {"eicas2",     "cruise-apu-running", "set 1 100\ncycle\nnamed display 1\nnamed apupower 1\nnamed apu 1\n"
+                                         "set 341 15\nset 624 85.3\nset 643 86.1\nset 785 0.05\nset 787 -0.03\n"
+                                         "set 783 0.12\nset 74 41000\nnamed time4 101\ntick 600"},
+    {"eicas2",     "apu-starting-on-the-ground", "set 1 100\ncycle\nnamed display 1\nnamed apupower 1\nnamed apu 1\n"
+                                                 "set 341 15\nset 323 1\nset 324 1\nset 785 -0.17\nset 787 0.17\n"
+                                                 "set 783 0.42\nnamed time4 101\ntick 271"},
+    {"eicas2",     "screen-off", "set 624 85.3\nset 323 1\nnamed apupower 1"},
 };
 // clang-format on
 

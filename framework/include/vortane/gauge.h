@@ -6,6 +6,7 @@
 // module boundary exports `Linkage` and `ImportTable` around it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -185,6 +186,13 @@ constexpr SpriteElement sprite_at(uint32_t resource, PixelPoint position, PixelP
       .rotation_callback = rotation_callback,
   };
 }
+
+// A needle's own calibration points, copied from a constant table (the
+// gauge's geometry, which its artwork draws by too): the host keeps a double
+// of its own in every point, so each needle needs storage it may write.
+// `needle_at(..., needle_scale<rudder_scale>, ...)`.
+template <const auto& points>
+inline auto needle_scale = std::to_array(points);
 
 // ---------------------------------------------------------------------------
 // The gauge callback
