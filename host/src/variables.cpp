@@ -18,24 +18,32 @@ bool SimVariables::integer_typed(uint32_t token) {
   return std::find(kIntegerTypedTokens.begin(), kIntegerTypedTokens.end(), token) != kIntegerTypedTokens.end();
 }
 
+SimVariables::Value& SimVariables::at(uint32_t token) { return token < kTableTokens ? table_[token] : values_[token]; }
+
+const SimVariables::Value* SimVariables::find(uint32_t token) const {
+  if (token < kTableTokens) return &table_[token];
+  const auto it = values_.find(token);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
 void SimVariables::set(uint32_t token, double value) {
   if (token == 0) return;
-  values_[token] = Value{value, wrap_to_int32(value)};
+  at(token) = Value{value, wrap_to_int32(value)};
 }
 
 void SimVariables::set_integer(uint32_t token, int32_t value) {
   if (token == 0) return;
-  values_[token] = Value{static_cast<double>(value), value};
+  at(token) = Value{static_cast<double>(value), value};
 }
 
 double SimVariables::number(uint32_t token) const {
-  const auto it = values_.find(token);
-  return it == values_.end() ? 0.0 : it->second.number;
+  const Value* v = find(token);
+  return v == nullptr ? 0.0 : v->number;
 }
 
 int32_t SimVariables::integer(uint32_t token) const {
-  const auto it = values_.find(token);
-  return it == values_.end() ? 0 : it->second.integer;
+  const Value* v = find(token);
+  return v == nullptr ? 0 : v->integer;
 }
 
 void SimVariables::refresh(ModuleVariable& slot) const {
