@@ -1,7 +1,8 @@
 // The platform calls on Windows: the system's own, reported to a panel host
 // that exports its hooks (ours, for its event log); in the simulator there is
 // none and the calls are exactly the system's.
-// clang-format off: the system header first, as the multimedia one needs it.
+// The system header first, as the multimedia one needs it.
+// clang-format off
 #include <windows.h>
 #include <mmsystem.h>
 // clang-format on
