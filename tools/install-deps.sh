@@ -16,6 +16,7 @@ else
     cmake g++ make pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
     libfreetype-dev libpng-dev fonts-liberation
+    libcairo2-dev
   )
 fi
 

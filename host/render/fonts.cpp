@@ -104,16 +104,16 @@ const Fonts::Glyph& Fonts::glyph(Sized& s, uint32_t code) {
   return s.glyphs.emplace(code, std::move(g)).first->second;
 }
 
-void Fonts::draw(Image& target, std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height,
-                 uint32_t colour, std::string_view font_name, uint32_t weight, uint16_t tone) {
+void Fonts::layout(std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height,
+                   std::string_view font_name, uint32_t weight, int32_t bounds_width, int32_t bounds_height,
+                   std::vector<PlacedGlyph>& out) {
+  out.clear();
   if (width <= 0 || height <= 0 || text.empty()) return;
   const raster::Rect box{x, y, static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{x} + width)),
                          static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{y} + height))};
-  const raster::Rect clip = box.intersect(raster::whole(target));
+  const raster::Rect clip = box.intersect(raster::Rect{0, 0, bounds_width, bounds_height});
   if (clip.empty()) return;
   Sized& s = sized(font_name, weight, height);
-  const Rgba ink{static_cast<uint8_t>(colour & 0xFF), static_cast<uint8_t>((colour >> 8) & 0xFF),
-                 static_cast<uint8_t>((colour >> 16) & 0xFF), 255};
   const int64_t baseline = int64_t{y} + s.ascent;
   int64_t pen = x;
   for (const char ch : text) {
@@ -122,10 +122,23 @@ void Fonts::draw(Image& target, std::string_view text, int32_t x, int32_t y, int
     const int64_t gx = pen + g.left;
     const int64_t gy = baseline - g.top;
     if (!g.coverage.empty() && gx < clip.x1 && gx + g.width > clip.x0 && gy < clip.y1 && gy + g.height > clip.y0)
-      raster::blend_coverage(target, g.coverage.data(), g.width, g.width, g.height, static_cast<int32_t>(gx),
-                             static_cast<int32_t>(gy), clip, ink, tone);
+      out.push_back(PlacedGlyph{g.coverage.data(), g.width, g.height, gx, gy});
     pen += g.advance;
   }
+}
+
+void Fonts::draw(Image& target, std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height,
+                 uint32_t colour, std::string_view font_name, uint32_t weight, uint16_t tone) {
+  layout(text, x, y, width, height, font_name, weight, target.width, target.height, placed_);
+  if (placed_.empty()) return;
+  const raster::Rect box{x, y, static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{x} + width)),
+                         static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{y} + height))};
+  const raster::Rect clip = box.intersect(raster::whole(target));
+  const Rgba ink{static_cast<uint8_t>(colour & 0xFF), static_cast<uint8_t>((colour >> 8) & 0xFF),
+                 static_cast<uint8_t>((colour >> 16) & 0xFF), 255};
+  for (const PlacedGlyph& g : placed_)
+    raster::blend_coverage(target, g.coverage, g.width, g.width, g.height, static_cast<int32_t>(g.x),
+                           static_cast<int32_t>(g.y), clip, ink, tone);
 }
 
 }  // namespace vortane::host::render

@@ -87,6 +87,12 @@ const raster::WindowMask* GaugePainter::window(uint32_t id) {
   return windows_.emplace(id, std::move(out)).first->second.get();
 }
 
+GaugePainter::WindowParts GaugePainter::window_parts(uint32_t id) {
+  const raster::WindowMask* w = window(id);
+  if (w == nullptr) return {};
+  return {&w->overlay, w->shows.data()};
+}
+
 Image GaugePainter::paint(const PaintOptions& options) {
   Image frame(width_, height_);
   paint_into(frame, options);

@@ -122,6 +122,14 @@ PanelLayout read_layout(const std::filesystem::path& file) {
 Image paint_panel(const PanelLayout& layout, const std::function<GaugePainter&(const LayoutGauge&)>& painter_for,
                   const PaintOptions& options) {
   Image panel(layout.width, layout.height);
+  paint_panel_into(panel, layout, painter_for, options);
+  return panel;
+}
+
+void paint_panel_into(Image& panel, const PanelLayout& layout,
+                      const std::function<GaugePainter&(const LayoutGauge&)>& painter_for,
+                      const PaintOptions& options) {
+  if (panel.width != layout.width || panel.height != layout.height) panel = Image(layout.width, layout.height);
   Rgba colour = layout.colour;
   if (options.lighting == Lighting::night) {
     // The panel itself is unlit.
@@ -147,7 +155,6 @@ Image paint_panel(const PanelLayout& layout, const std::function<GaugePainter&(c
     if (!to_screen.invert(to_src)) continue;
     raster::draw_mapped(panel, face, to_src, to_screen.cover(face.width, face.height, raster::whole(panel)), kFullTone);
   }
-  return panel;
 }
 
 }  // namespace vortane::host::render

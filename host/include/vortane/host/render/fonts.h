@@ -46,6 +46,19 @@ class Fonts {
   void draw(Image& target, std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,
             std::string_view font_name, uint32_t weight, uint16_t tone);
 
+  // One glyph of a laid-out text: its coverage (one byte a pixel, `width`
+  // a row) with its top left at (x, y). Valid while the Fonts live.
+  struct PlacedGlyph {
+    const uint8_t* coverage = nullptr;
+    int32_t width = 0, height = 0;
+    int64_t x = 0, y = 0;
+  };
+  // The glyphs that draw() blends for the same arguments, in order: those
+  // with coverage that reach into the box and the target's `bounds`
+  // (width × height from 0, 0). Another back end draws the same text from them.
+  void layout(std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height, std::string_view font_name,
+              uint32_t weight, int32_t bounds_width, int32_t bounds_height, std::vector<PlacedGlyph>& out);
+
   // The file that a font name and weight are drawn with.
   std::filesystem::path file_for(std::string_view font_name, uint32_t weight) const;
 
@@ -73,6 +86,7 @@ class Fonts {
   std::map<std::filesystem::path, std::unique_ptr<Face>> faces_;
   std::map<std::tuple<std::filesystem::path, int32_t>, Sized> sizes_;
   size_t glyphs_rendered_ = 0;
+  std::vector<PlacedGlyph> placed_;  // draw()'s, kept so that a frame allocates nothing
 };
 
 }  // namespace vortane::host::render

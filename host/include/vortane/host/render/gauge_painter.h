@@ -47,10 +47,19 @@ class GaugePainter {
   // The items of a draw list of this painter's module, over what the frame holds.
   void draw(Image& frame, const DrawList& list);
 
- private:
   // A bitmap decoded once, with the colour rules applied; null when the
-  // module has no such bitmap.
+  // module has no such bitmap. Other back ends draw from the same pictures.
   const Image* picture(uint32_t id);
+  // A window bitmap made ready: the colours it draws over the picture
+  // (premultiplied, transparent elsewhere) and, a byte a pixel, 1 where the
+  // picture shows. Both null when the module has no such bitmap.
+  struct WindowParts {
+    const Image* overlay = nullptr;
+    const uint8_t* shows = nullptr;
+  };
+  WindowParts window_parts(uint32_t id);
+
+ private:
   const raster::WindowMask* window(uint32_t id);
   void draw_item(Image& frame, const DrawItem& item);
 
