@@ -36,9 +36,14 @@ GaugePainter::GaugePainter(const GaugeModule& module, Fonts& fonts) : module_(mo
 GaugePainter::~GaugePainter() = default;
 
 const Image* GaugePainter::picture(uint32_t id) {
+  const raster::Picture* p = prepared(id);
+  return p != nullptr ? &p->image : nullptr;
+}
+
+const raster::Picture* GaugePainter::prepared(uint32_t id) {
   auto it = pictures_.find(id);
   if (it != pictures_.end()) return it->second.get();
-  std::unique_ptr<Image> out;
+  std::unique_ptr<raster::Picture> out;
   const BitmapSource* source = module_.bitmaps();
   if (const auto dib = source != nullptr ? source->dib(id) : std::nullopt) {
     RgbaImage decoded;
@@ -48,12 +53,13 @@ const Image* GaugePainter::picture(uint32_t id) {
       throw RenderError("module " + module_.name() + ": bitmap " + std::to_string(id) +
                         " cannot be drawn: " + e.what());
     }
-    out = std::make_unique<Image>(decoded.width, decoded.height);
+    Image image(decoded.width, decoded.height);
     for (size_t i = 0; i < decoded.rgba.size(); i += 4) {
       if (is(decoded, i, 0, 0, 0)) continue;  // transparent
-      if (!is(decoded, i, 1, 1, 1)) std::memcpy(&out->rgba[i], &decoded.rgba[i], 3);
-      out->rgba[i + 3] = 255;  // near-black stays (0, 0, 0): drawn black
+      if (!is(decoded, i, 1, 1, 1)) std::memcpy(&image.rgba[i], &decoded.rgba[i], 3);
+      image.rgba[i + 3] = 255;  // near-black stays (0, 0, 0): drawn black
     }
+    out = std::make_unique<raster::Picture>(raster::make_picture(std::move(image)));
   }
   return pictures_.emplace(id, std::move(out)).first->second.get();
 }
@@ -83,6 +89,7 @@ const raster::WindowMask* GaugePainter::window(uint32_t id) {
       std::memcpy(&out->overlay.rgba[i], &decoded.rgba[i], 3);
       out->overlay.rgba[i + 3] = 255;
     }
+    raster::make_window_spans(*out);
   }
   return windows_.emplace(id, std::move(out)).first->second.get();
 }
@@ -118,8 +125,9 @@ void GaugePainter::draw_item(Image& frame, const DrawItem& item) {
                 item.weight, item.tone);
     return;
   }
-  const Image* pic = picture(item.resource_id);
-  if (pic == nullptr) return;
+  const raster::Picture* prepared_picture = prepared(item.resource_id);
+  if (prepared_picture == nullptr) return;
+  const raster::Picture& pic = *prepared_picture;
   const Transform& t = item.transform;
   const Affine to_screen{t.a, t.b, t.c, t.d, t.e, t.f};
   const bool translation = t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1;
@@ -133,16 +141,16 @@ void GaugePainter::draw_item(Image& frame, const DrawItem& item) {
     const raster::WindowMask* win = window(item.window->resource_id);
     if (win == nullptr) return;
     // The whole window: its own colours show wherever the picture lies.
-    raster::draw_mapped(frame, *pic, to_src, clip, item.tone, win, item.window->position.x, item.window->position.y);
+    raster::draw_mapped(frame, pic, to_src, clip, item.tone, win, item.window->position.x, item.window->position.y);
     return;
   }
   // A shift of whole pixels keeps the picture's pixels as they are.
   if (translation && whole_pixels(t.e) && whole_pixels(t.f) && clip == raster::whole(frame)) {
-    if (t.e + pic->width <= 0 || t.f + pic->height <= 0 || t.e >= frame.width || t.f >= frame.height) return;
-    raster::blit(frame, *pic, static_cast<int32_t>(t.e), static_cast<int32_t>(t.f), item.tone);
+    if (t.e + pic.image.width <= 0 || t.f + pic.image.height <= 0 || t.e >= frame.width || t.f >= frame.height) return;
+    raster::blit(frame, pic, static_cast<int32_t>(t.e), static_cast<int32_t>(t.f), item.tone);
     return;
   }
-  raster::draw_mapped(frame, *pic, to_src, to_screen.cover(pic->width, pic->height, clip), item.tone);
+  raster::draw_mapped(frame, pic, to_src, to_screen.cover(pic.image.width, pic.image.height, clip), item.tone);
 }
 
 }  // namespace vortane::host::render

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace vortane::host::render::raster {
 namespace {
@@ -56,8 +58,10 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
 }
 
 // Bilinear sample at continuous (u, v) into out; false when nothing of the
-// picture is there.
-inline bool sample(const Image& src, double u, double v, uint8_t out[4]) {
+// picture is there. With `occupied` (a Picture's blocks), a sample whose four
+// texels lie in an empty block is known to be transparent without reading them.
+inline bool sample(const Image& src, const uint8_t* occupied, int32_t block_columns, double u, double v,
+                   uint8_t out[4]) {
   const double fx = u - 0.5;
   const double fy = v - 0.5;
   // The comparisons also turn NaN away before anything is converted.
@@ -65,6 +69,7 @@ inline bool sample(const Image& src, double u, double v, uint8_t out[4]) {
   // Truncating a value above -1 after adding 1 is its floor plus 1.
   const int32_t x0 = static_cast<int32_t>(fx + 1.0) - 1;
   const int32_t y0 = static_cast<int32_t>(fy + 1.0) - 1;
+  if (occupied != nullptr && occupied[((y0 + 1) >> 3) * block_columns + ((x0 + 1) >> 3)] == 0) return false;
   const uint32_t wx = static_cast<uint32_t>((fx - x0) * 256.0 + 0.5);
   const uint32_t wy = static_cast<uint32_t>((fy - y0) * 256.0 + 0.5);
   uint32_t p00, p10, p01, p11;
@@ -136,8 +141,41 @@ void blit(Image& dst, const Image& src, int32_t x, int32_t y, Tone tone) {
   }
 }
 
-void draw_mapped(Image& dst, const Image& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
-                 int32_t wx, int32_t wy) {
+namespace {
+
+// The steps k in [0, n) at which u0 + k a may lie within (-0.5, size + 0.5),
+// where a sample of a picture `size` wide can find anything. The steps are
+// summed one by one in the drawing loop, so the range is widened by more than
+// those sums can stray from the exact line.
+void steps_inside(double u0, double a, int32_t size, int32_t n, int32_t& lo, int32_t& hi) {
+  if (!std::isfinite(u0)) {  // stays infinite or NaN along the row: nothing inside
+    lo = hi = 0;
+    return;
+  }
+  const double margin = 0.01 + 1e-15 * n * (std::fabs(u0) + n * std::fabs(a) + size);
+  const double lo_u = -0.5 - margin, hi_u = size + 0.5 + margin;
+  if (a == 0) {
+    if (u0 > lo_u && u0 < hi_u) {
+      lo = 0;
+      hi = n;
+    } else {
+      lo = hi = 0;
+    }
+    return;
+  }
+  double k1 = (lo_u - u0) / a, k2 = (hi_u - u0) / a;
+  if (k1 > k2) std::swap(k1, k2);
+  lo = floor_within(k1, 0, n);
+  hi = k2 < 0 ? 0 : (k2 >= n - 1 ? n : static_cast<int32_t>(std::floor(k2)) + 2);
+  if (hi > n) hi = n;
+}
+
+// Rows are drawn this many at a time: the per-pixel sums of one row depend on
+// each other, those of neighbouring rows do not, so they are summed side by side.
+constexpr int32_t kRowsAtOnce = 4;
+
+void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int32_t block_columns, const Affine& m,
+                      Rect area, Tone tone, const WindowMask* window, int32_t wx, int32_t wy) {
   area = area.intersect(whole(dst));
   if (window != nullptr) {
     const Rect win{wx, wy, static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{wx} + window->overlay.width)),
@@ -145,36 +183,187 @@ void draw_mapped(Image& dst, const Image& src, const Affine& m, Rect area, Tone 
     area = area.intersect(win);
   }
   if (area.empty()) return;
+  const int32_t n = area.x1 - area.x0;
+  // A coefficient that is not finite makes every sum along the row infinite
+  // or NaN: no sample finds anything, only the window's own colours are drawn.
+  const bool samples = std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+                       std::isfinite(m.e) && std::isfinite(m.f);
+  // u then v of each row, step by step: [k][2 * kRowsAtOnce]. Kept between
+  // frames, so that drawing allocates nothing once it has drawn the widest.
+  thread_local std::vector<double> sums;
+  if (sums.size() < static_cast<size_t>(n) * 2 * kRowsAtOnce) sums.resize(static_cast<size_t>(n) * 2 * kRowsAtOnce);
   uint8_t px[4];
-  for (int32_t y = area.y0; y < area.y1; ++y) {
-    const double cy = y + 0.5;
-    double u = m.x(area.x0 + 0.5, cy);
-    double v = m.y(area.x0 + 0.5, cy);
-    uint8_t* d = at(dst, area.x0, y);
-    const uint8_t* overlay = nullptr;
-    const uint8_t* shows = nullptr;
-    if (window != nullptr) {
-      // 64-bit differences: the window may sit anywhere in the integer range.
-      const size_t row = static_cast<size_t>(int64_t{y} - wy) * static_cast<size_t>(window->overlay.width);
-      const size_t col = static_cast<size_t>(int64_t{area.x0} - wx);
-      overlay = &window->overlay.rgba[(row + col) * 4];
-      shows = &window->shows[row + col];
+  for (int32_t y = area.y0; y < area.y1; y += kRowsAtOnce) {
+    const int32_t rows = std::min<int32_t>(kRowsAtOnce, area.y1 - y);
+    double u[kRowsAtOnce] = {}, v[kRowsAtOnce] = {};
+    int32_t lo[kRowsAtOnce] = {}, hi[kRowsAtOnce] = {};
+    int32_t reach = 0;
+    for (int32_t r = 0; r < rows && samples; ++r) {
+      const double cy = (y + r) + 0.5;
+      u[r] = m.x(area.x0 + 0.5, cy);
+      v[r] = m.y(area.x0 + 0.5, cy);
+      int32_t ulo, uhi, vlo, vhi;
+      steps_inside(u[r], m.a, src.width, n, ulo, uhi);
+      steps_inside(v[r], m.c, src.height, n, vlo, vhi);
+      lo[r] = std::max(ulo, vlo);
+      hi[r] = std::min(uhi, vhi);
+      if (window != nullptr && lo[r] < hi[r]) {
+        // Only where the window shows the picture.
+        const size_t wrow = static_cast<size_t>(int64_t{y} + r - wy);
+        int64_t first = INT64_MAX, last = INT64_MIN;
+        for (uint32_t i = window->spans.first[wrow]; i < window->spans.first[wrow + 1]; ++i) {
+          const Span& sp = window->spans.spans[i];
+          if (sp.kind != kShows) continue;
+          first = std::min<int64_t>(first, int64_t{wx} + sp.x0 - area.x0);
+          last = std::max<int64_t>(last, int64_t{wx} + sp.x1 - area.x0);
+        }
+        lo[r] = static_cast<int32_t>(std::clamp<int64_t>(first, lo[r], std::max(lo[r], hi[r])));
+        hi[r] = static_cast<int32_t>(std::clamp<int64_t>(last, lo[r], hi[r]));
+      }
+      if (lo[r] < hi[r]) reach = std::max(reach, hi[r]);
     }
-    for (int32_t x = area.x0; x < area.x1; ++x, d += 4, u += m.a, v += m.c) {
-      if (window != nullptr) {
-        const uint8_t* o = overlay;
-        const bool show = *shows != 0;
-        overlay += 4;
-        ++shows;
-        if (o[3] != 0) {
-          over_toned(d, o, tone);
+    // The sums exactly as one pixel after another adds its step.
+    double* at_k = sums.data();
+    for (int32_t k = 0; k < reach; ++k, at_k += 2 * kRowsAtOnce) {
+      for (int32_t r = 0; r < kRowsAtOnce; ++r) {
+        at_k[r] = u[r];
+        at_k[kRowsAtOnce + r] = v[r];
+        u[r] += m.a;
+        v[r] += m.c;
+      }
+    }
+    for (int32_t r = 0; r < rows; ++r) {
+      const int32_t row_y = y + r;
+      uint8_t* d = at(dst, area.x0, row_y);
+      auto sample_steps = [&](int32_t k0, int32_t k1) {
+        for (int32_t k = k0; k < k1; ++k) {
+          const double* s = &sums[static_cast<size_t>(k) * 2 * kRowsAtOnce];
+          if (sample(src, occupied, block_columns, s[r], s[kRowsAtOnce + r], px)) over_toned(d + k * 4, px, tone);
+        }
+      };
+      if (window == nullptr) {
+        sample_steps(lo[r], hi[r]);
+        continue;
+      }
+      // 64-bit differences: the window may sit anywhere in the integer range.
+      const size_t wrow = static_cast<size_t>(int64_t{row_y} - wy);
+      for (uint32_t i = window->spans.first[wrow]; i < window->spans.first[wrow + 1]; ++i) {
+        const Span& sp = window->spans.spans[i];
+        const int32_t k0 = static_cast<int32_t>(std::max<int64_t>(0, int64_t{wx} + sp.x0 - area.x0));
+        const int32_t k1 = static_cast<int32_t>(std::min<int64_t>(n, int64_t{wx} + sp.x1 - area.x0));
+        if (k0 >= k1) continue;
+        if (sp.kind == kShows) {
+          sample_steps(std::max(k0, lo[r]), std::min(k1, hi[r]));
           continue;
         }
-        if (!show) continue;
+        // The window's own colours, opaque: copied as they are by day.
+        const uint8_t* o = &window->overlay.rgba[(wrow * static_cast<size_t>(window->overlay.width) +
+                                                  static_cast<size_t>(int64_t{area.x0} + k0 - wx)) *
+                                                 4];
+        if (tone == kFullTone) {
+          std::memcpy(d + k0 * 4, o, static_cast<size_t>(k1 - k0) * 4);
+        } else {
+          for (int32_t k = k0; k < k1; ++k, o += 4) over_toned(d + k * 4, o, tone);
+        }
       }
-      if (sample(src, u, v, px)) over_toned(d, px, tone);
     }
   }
+}
+
+// Spans of one row: runs of equal kind, kind 0 (nothing to draw) left out.
+template <typename KindAt>
+void add_row_spans(Spans& out, int32_t width, KindAt kind_at) {
+  int32_t x = 0;
+  while (x < width) {
+    const uint8_t kind = kind_at(x);
+    int32_t end = x + 1;
+    while (end < width && kind_at(end) == kind) ++end;
+    if (kind != 0) out.spans.push_back({x, end, kind});
+    x = end;
+  }
+}
+
+}  // namespace
+
+Picture make_picture(Image image) {
+  Picture p;
+  p.image = std::move(image);
+  const Image& im = p.image;
+  p.spans.first.reserve(static_cast<size_t>(im.height) + 1);
+  for (int32_t y = 0; y < im.height; ++y) {
+    p.spans.first.push_back(static_cast<uint32_t>(p.spans.spans.size()));
+    add_row_spans(p.spans, im.width, [&im, y](int32_t x) -> uint8_t {
+      const uint8_t a = at(im, x, y)[3];
+      return a == 0 ? 0 : (a == 255 ? kOpaque : kBlended);
+    });
+  }
+  p.spans.first.push_back(static_cast<uint32_t>(p.spans.spans.size()));
+  p.block_columns = (im.width >> 3) + 1;
+  const int32_t block_rows = (im.height >> 3) + 1;
+  p.occupied.assign(static_cast<size_t>(p.block_columns) * static_cast<size_t>(block_rows), 0);
+  // A texel at x lies in the blocks whose columns 8 bx - 1 to 8 bx + 7 hold it.
+  auto blocks = [](int32_t x, int32_t count, int32_t out[2]) {
+    int n = 0;
+    const int32_t b = (x + 1) >> 3;
+    if (b < count) out[n++] = b;
+    if ((x + 1) % 8 == 0 && b > 0) out[n++] = b - 1;
+    return n;
+  };
+  for (int32_t y = 0; y < im.height; ++y)
+    for (int32_t x = 0; x < im.width; ++x) {
+      if (load(at(im, x, y)) == 0) continue;
+      int32_t bx[2], by[2];
+      const int nx = blocks(x, p.block_columns, bx), ny = blocks(y, block_rows, by);
+      for (int i = 0; i < ny; ++i)
+        for (int j = 0; j < nx; ++j) p.occupied[static_cast<size_t>(by[i]) * p.block_columns + bx[j]] = 1;
+    }
+  return p;
+}
+
+void make_window_spans(WindowMask& window) {
+  const Image& o = window.overlay;
+  window.spans = {};
+  window.spans.first.reserve(static_cast<size_t>(o.height) + 1);
+  for (int32_t y = 0; y < o.height; ++y) {
+    window.spans.first.push_back(static_cast<uint32_t>(window.spans.spans.size()));
+    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(o.width);
+    add_row_spans(window.spans, o.width, [&window, &o, row, y](int32_t x) -> uint8_t {
+      if (at(o, x, y)[3] != 0) return kOverlay;
+      return window.shows[row + static_cast<size_t>(x)] != 0 ? kShows : 0;
+    });
+  }
+  window.spans.first.push_back(static_cast<uint32_t>(window.spans.spans.size()));
+}
+
+void blit(Image& dst, const Picture& src, int32_t x, int32_t y, Tone tone) {
+  const int64_t x0 = std::max<int64_t>(0, x), y0 = std::max<int64_t>(0, y);
+  const int64_t x1 = std::min<int64_t>(dst.width, int64_t{x} + src.image.width);
+  const int64_t y1 = std::min<int64_t>(dst.height, int64_t{y} + src.image.height);
+  for (int64_t dy = y0; dy < y1; ++dy) {
+    const auto sy = static_cast<size_t>(dy - y);
+    for (uint32_t i = src.spans.first[sy]; i < src.spans.first[sy + 1]; ++i) {
+      const Span& sp = src.spans.spans[i];
+      const int64_t from = std::max<int64_t>(x0, int64_t{x} + sp.x0), to = std::min<int64_t>(x1, int64_t{x} + sp.x1);
+      if (from >= to) continue;
+      uint8_t* d = at(dst, static_cast<int32_t>(from), static_cast<int32_t>(dy));
+      const uint8_t* s = at(src.image, static_cast<int32_t>(from - x), static_cast<int32_t>(sy));
+      if (sp.kind == kOpaque && tone == kFullTone) {
+        std::memcpy(d, s, static_cast<size_t>(to - from) * 4);
+        continue;
+      }
+      for (int64_t k = from; k < to; ++k, d += 4, s += 4) over_toned(d, s, tone);
+    }
+  }
+}
+
+void draw_mapped(Image& dst, const Image& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
+                 int32_t wx, int32_t wy) {
+  draw_mapped_rows(dst, src, nullptr, 0, m, area, tone, window, wx, wy);
+}
+
+void draw_mapped(Image& dst, const Picture& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
+                 int32_t wx, int32_t wy) {
+  draw_mapped_rows(dst, src.image, src.occupied.data(), src.block_columns, m, area, tone, window, wx, wy);
 }
 
 void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,

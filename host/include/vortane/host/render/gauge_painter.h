@@ -22,8 +22,9 @@
 namespace vortane::host::render {
 
 namespace raster {
+struct Picture;
 struct WindowMask;
-}
+}  // namespace raster
 
 struct PaintOptions {
   Lighting lighting = Lighting::day;
@@ -60,6 +61,7 @@ class GaugePainter {
   WindowParts window_parts(uint32_t id);
 
  private:
+  const raster::Picture* prepared(uint32_t id);
   const raster::WindowMask* window(uint32_t id);
   void draw_item(Image& frame, const DrawItem& item);
 
@@ -67,7 +69,7 @@ class GaugePainter {
   Fonts& fonts_;
   int32_t width_ = 0;
   int32_t height_ = 0;
-  std::map<uint32_t, std::unique_ptr<Image>> pictures_;
+  std::map<uint32_t, std::unique_ptr<raster::Picture>> pictures_;
   std::map<uint32_t, std::unique_ptr<raster::WindowMask>> windows_;
 };
 
