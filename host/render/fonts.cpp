@@ -18,6 +18,8 @@ namespace {
 constexpr int32_t kTallestCell = 1024;
 // Capital height in ems for a face that does not say (about Liberation Sans's).
 constexpr double kCapsWithoutTable = 0.69;
+// How many (font, weight, size) choices are remembered by name.
+constexpr size_t kRecentSizes = 32;
 }  // namespace
 
 struct Fonts::Face {
@@ -58,6 +60,17 @@ Fonts::Face& Fonts::face(const std::filesystem::path& file) {
 }
 
 Fonts::Sized& Fonts::sized(std::string_view font_name, uint32_t weight, int32_t box_height) {
+  const bool bold = weight >= 600;
+  for (const Recent& r : recent_)
+    if (r.bold == bold && r.box_height == box_height && r.font_name == font_name) return *r.sized;
+  Sized& s = sized_for(font_name, weight, box_height);
+  // A panel names a handful of fonts and sizes; past that, the oldest goes.
+  if (recent_.size() == kRecentSizes) recent_.erase(recent_.begin());
+  recent_.push_back(Recent{std::string(font_name), bold, box_height, &s});
+  return s;
+}
+
+Fonts::Sized& Fonts::sized_for(std::string_view font_name, uint32_t weight, int32_t box_height) {
   const std::filesystem::path file = file_for(font_name, weight);
   const int32_t cell = std::min(box_height, kTallestCell);
   auto key = std::make_tuple(file, cell);
@@ -79,6 +92,7 @@ Fonts::Sized& Fonts::sized(std::string_view font_name, uint32_t weight, int32_t 
 }
 
 const Fonts::Glyph& Fonts::glyph(Sized& s, uint32_t code) {
+  if (code < s.by_byte.size() && s.by_byte[code] != nullptr) return *s.by_byte[code];
   auto it = s.glyphs.find(code);
   if (it != s.glyphs.end()) return it->second;
   const FT_Face ft = s.face->face;
@@ -101,7 +115,9 @@ const Fonts::Glyph& Fonts::glyph(Sized& s, uint32_t code) {
     }
   }
   ++glyphs_rendered_;
-  return s.glyphs.emplace(code, std::move(g)).first->second;
+  const Glyph& kept = s.glyphs.emplace(code, std::move(g)).first->second;
+  if (code < s.by_byte.size()) s.by_byte[code] = &kept;
+  return kept;
 }
 
 void Fonts::layout(std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height,

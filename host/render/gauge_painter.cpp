@@ -35,6 +35,12 @@ GaugePainter::GaugePainter(const GaugeModule& module, Fonts& fonts) : module_(mo
 
 GaugePainter::~GaugePainter() = default;
 
+raster::SampledLayer* GaugePainter::layer_for(size_t element) {
+  if (element >= layers_.size()) layers_.resize(element + 1);
+  if (!layers_[element]) layers_[element] = std::make_unique<raster::SampledLayer>();
+  return layers_[element].get();
+}
+
 const Image* GaugePainter::picture(uint32_t id) {
   const raster::Picture* p = prepared(id);
   return p != nullptr ? &p->image : nullptr;
@@ -111,7 +117,13 @@ void GaugePainter::paint_into(Image& frame, const PaintOptions& options) {
     frame = Image(width_, height_);
   else
     std::fill(frame.rgba.begin(), frame.rgba.end(), uint8_t{0});
-  draw(frame, place_gauge(module_, options.lighting));
+  place_gauge_into(list_, module_, options.lighting);
+  draw(frame, list_);
+}
+
+const Image& GaugePainter::paint_face(const PaintOptions& options) {
+  paint_into(face_, options);
+  return face_;
 }
 
 void GaugePainter::draw(Image& frame, const DrawList& list) {
@@ -141,7 +153,8 @@ void GaugePainter::draw_item(Image& frame, const DrawItem& item) {
     const raster::WindowMask* win = window(item.window->resource_id);
     if (win == nullptr) return;
     // The whole window: its own colours show wherever the picture lies.
-    raster::draw_mapped(frame, pic, to_src, clip, item.tone, win, item.window->position.x, item.window->position.y);
+    raster::draw_mapped(frame, pic, to_src, clip, item.tone, win, item.window->position.x, item.window->position.y,
+                        layer_for(item.element));
     return;
   }
   // A shift of whole pixels keeps the picture's pixels as they are.
@@ -150,7 +163,8 @@ void GaugePainter::draw_item(Image& frame, const DrawItem& item) {
     raster::blit(frame, pic, static_cast<int32_t>(t.e), static_cast<int32_t>(t.f), item.tone);
     return;
   }
-  raster::draw_mapped(frame, pic, to_src, to_screen.cover(pic.image.width, pic.image.height, clip), item.tone);
+  raster::draw_mapped(frame, pic, to_src, to_screen.cover(pic.image.width, pic.image.height, clip), item.tone, nullptr,
+                      0, 0, layer_for(item.element));
 }
 
 }  // namespace vortane::host::render

@@ -138,10 +138,9 @@ void paint_panel_into(Image& panel, const PanelLayout& layout,
     colour.b = static_cast<uint8_t>(colour.b * kNightUnlitTone >> 8);
   }
   panel.fill(colour);
-  Image face;
   for (const LayoutGauge& g : layout.gauges) {
     GaugePainter& painter = painter_for(g);
-    painter.paint_into(face, options);
+    const Image& face = painter.paint_face(options);
     const bool own_size = g.width == 0 || (g.width == face.width && g.height == face.height);
     if (own_size) {
       raster::blit(panel, face, g.x, g.y, kFullTone);

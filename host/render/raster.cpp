@@ -60,8 +60,8 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
 // Bilinear sample at continuous (u, v) into out; false when nothing of the
 // picture is there. With `occupied` (a Picture's blocks), a sample whose four
 // texels lie in an empty block is known to be transparent without reading them.
-inline bool sample(const Image& src, const uint8_t* occupied, int32_t block_columns, double u, double v,
-                   uint8_t out[4]) {
+[[gnu::always_inline]] inline bool sample(const Image& src, const uint8_t* occupied, int32_t block_columns, double u,
+                                          double v, uint8_t out[4]) {
   const double fx = u - 0.5;
   const double fy = v - 0.5;
   // The comparisons also turn NaN away before anything is converted.
@@ -137,7 +137,28 @@ void blit(Image& dst, const Image& src, int32_t x, int32_t y, Tone tone) {
   for (int64_t dy = y0; dy < y1; ++dy) {
     uint8_t* d = at(dst, static_cast<int32_t>(x0), static_cast<int32_t>(dy));
     const uint8_t* s = at(src, static_cast<int32_t>(x0 - x), static_cast<int32_t>(dy - y));
-    for (int64_t dx = x0; dx < x1; ++dx, d += 4, s += 4) over_toned(d, s, tone);
+    const int64_t n = x1 - x0;
+    if (tone != kFullTone) {
+      for (int64_t k = 0; k < n; ++k) over_toned(d + k * 4, s + k * 4, tone);
+      continue;
+    }
+    // Runs of opaque pixels are copied whole, transparent ones skipped.
+    for (int64_t k = 0; k < n;) {
+      const uint8_t a = s[k * 4 + 3];
+      if (a == 0) {
+        ++k;
+        continue;
+      }
+      if (a != 255) {
+        over(d + k * 4, s[k * 4], s[k * 4 + 1], s[k * 4 + 2], a);
+        ++k;
+        continue;
+      }
+      int64_t end = k + 1;
+      while (end < n && s[end * 4 + 3] == 255) ++end;
+      std::memcpy(d + k * 4, s + k * 4, static_cast<size_t>(end - k) * 4);
+      k = end;
+    }
   }
 }
 
@@ -174,8 +195,52 @@ void steps_inside(double u0, double a, int32_t size, int32_t n, int32_t& lo, int
 // each other, those of neighbouring rows do not, so they are summed side by side.
 constexpr int32_t kRowsAtOnce = 4;
 
+// The window's own colours along one row of the area, opaque: copied as
+// they are by day.
+void draw_overlay_row(uint8_t* d, const WindowMask& window, size_t wrow, const Rect& area, int32_t wx, Tone tone) {
+  const int32_t n = area.x1 - area.x0;
+  for (uint32_t i = window.spans.first[wrow]; i < window.spans.first[wrow + 1]; ++i) {
+    const Span& sp = window.spans.spans[i];
+    if (sp.kind != kOverlay) continue;
+    const int32_t k0 = static_cast<int32_t>(std::max<int64_t>(0, int64_t{wx} + sp.x0 - area.x0));
+    const int32_t k1 = static_cast<int32_t>(std::min<int64_t>(n, int64_t{wx} + sp.x1 - area.x0));
+    if (k0 >= k1) continue;
+    const uint8_t* o = &window.overlay.rgba[(wrow * static_cast<size_t>(window.overlay.width) +
+                                             static_cast<size_t>(int64_t{area.x0} + k0 - wx)) *
+                                            4];
+    if (tone == kFullTone) {
+      std::memcpy(d + k0 * 4, o, static_cast<size_t>(k1 - k0) * 4);
+    } else {
+      for (int32_t k = k0; k < k1; ++k, o += 4) over_toned(d + k * 4, o, tone);
+    }
+  }
+}
+
+bool same_bits(const Affine& a, const Affine& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A layer's samples (and the window's colours) blended again.
+void draw_layer(Image& dst, const SampledLayer& layer, Tone tone) {
+  const Rect& area = layer.area;
+  for (int32_t row = 0; row < area.y1 - area.y0; ++row) {
+    const int32_t y = area.y0 + row;
+    uint8_t* d = at(dst, area.x0, y);
+    if (layer.window != nullptr)
+      draw_overlay_row(d, *layer.window, static_cast<size_t>(int64_t{y} - layer.wy), area, layer.wx, tone);
+    for (uint32_t i = layer.first[static_cast<size_t>(row)]; i < layer.first[static_cast<size_t>(row) + 1]; ++i) {
+      const Span& sp = layer.spans[i];
+      const uint8_t* p = &layer.pixels[layer.offset[i]];
+      uint8_t* out = at(dst, sp.x0, y);
+      if (sp.kind == kOpaque && tone == kFullTone) {
+        std::memcpy(out, p, static_cast<size_t>(sp.x1 - sp.x0) * 4);
+        continue;
+      }
+      for (int32_t x = sp.x0; x < sp.x1; ++x, p += 4, out += 4) over_toned(out, p, tone);
+    }
+  }
+}
+
 void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int32_t block_columns, const Affine& m,
-                      Rect area, Tone tone, const WindowMask* window, int32_t wx, int32_t wy) {
+                      Rect area, Tone tone, const WindowMask* window, int32_t wx, int32_t wy, SampledLayer* layer) {
   area = area.intersect(whole(dst));
   if (window != nullptr) {
     const Rect win{wx, wy, static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{wx} + window->overlay.width)),
@@ -183,6 +248,24 @@ void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int
     area = area.intersect(win);
   }
   if (area.empty()) return;
+  if (layer != nullptr) {
+    if (layer->valid && layer->picture == &src && layer->window == window && layer->wx == wx && layer->wy == wy &&
+        layer->area == area && same_bits(layer->mapping, m)) {
+      draw_layer(dst, *layer, tone);
+      return;
+    }
+    layer->valid = false;
+    layer->picture = &src;
+    layer->window = window;
+    layer->wx = wx;
+    layer->wy = wy;
+    layer->area = area;
+    layer->mapping = m;
+    layer->spans.clear();
+    layer->offset.clear();
+    layer->first.clear();
+    layer->pixels.clear();
+  }
   const int32_t n = area.x1 - area.x0;
   // A coefficient that is not finite makes every sum along the row infinite
   // or NaN: no sample finds anything, only the window's own colours are drawn.
@@ -224,21 +307,35 @@ void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int
     }
     // The sums exactly as one pixel after another adds its step.
     double* at_k = sums.data();
+    const double step_u = m.a, step_v = m.c;
     for (int32_t k = 0; k < reach; ++k, at_k += 2 * kRowsAtOnce) {
       for (int32_t r = 0; r < kRowsAtOnce; ++r) {
         at_k[r] = u[r];
         at_k[kRowsAtOnce + r] = v[r];
-        u[r] += m.a;
-        v[r] += m.c;
+        u[r] += step_u;
+        v[r] += step_v;
       }
     }
     for (int32_t r = 0; r < rows; ++r) {
       const int32_t row_y = y + r;
       uint8_t* d = at(dst, area.x0, row_y);
+      int32_t last_k = -2;
+      if (layer != nullptr) layer->first.push_back(static_cast<uint32_t>(layer->spans.size()));
       auto sample_steps = [&](int32_t k0, int32_t k1) {
         for (int32_t k = k0; k < k1; ++k) {
           const double* s = &sums[static_cast<size_t>(k) * 2 * kRowsAtOnce];
-          if (sample(src, occupied, block_columns, s[r], s[kRowsAtOnce + r], px)) over_toned(d + k * 4, px, tone);
+          if (!sample(src, occupied, block_columns, s[r], s[kRowsAtOnce + r], px)) continue;
+          over_toned(d + k * 4, px, tone);
+          if (layer == nullptr) continue;
+          if (k != last_k + 1) {
+            layer->spans.push_back(Span{area.x0 + k, area.x0 + k, kOpaque});
+            layer->offset.push_back(static_cast<uint32_t>(layer->pixels.size()));
+          }
+          Span& run = layer->spans.back();
+          run.x1 = area.x0 + k + 1;
+          if (px[3] != 255) run.kind = kBlended;
+          layer->pixels.insert(layer->pixels.end(), px, px + 4);
+          last_k = k;
         }
       };
       if (window == nullptr) {
@@ -247,26 +344,19 @@ void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int
       }
       // 64-bit differences: the window may sit anywhere in the integer range.
       const size_t wrow = static_cast<size_t>(int64_t{row_y} - wy);
+      draw_overlay_row(d, *window, wrow, area, wx, tone);
       for (uint32_t i = window->spans.first[wrow]; i < window->spans.first[wrow + 1]; ++i) {
         const Span& sp = window->spans.spans[i];
+        if (sp.kind != kShows) continue;
         const int32_t k0 = static_cast<int32_t>(std::max<int64_t>(0, int64_t{wx} + sp.x0 - area.x0));
         const int32_t k1 = static_cast<int32_t>(std::min<int64_t>(n, int64_t{wx} + sp.x1 - area.x0));
-        if (k0 >= k1) continue;
-        if (sp.kind == kShows) {
-          sample_steps(std::max(k0, lo[r]), std::min(k1, hi[r]));
-          continue;
-        }
-        // The window's own colours, opaque: copied as they are by day.
-        const uint8_t* o = &window->overlay.rgba[(wrow * static_cast<size_t>(window->overlay.width) +
-                                                  static_cast<size_t>(int64_t{area.x0} + k0 - wx)) *
-                                                 4];
-        if (tone == kFullTone) {
-          std::memcpy(d + k0 * 4, o, static_cast<size_t>(k1 - k0) * 4);
-        } else {
-          for (int32_t k = k0; k < k1; ++k, o += 4) over_toned(d + k * 4, o, tone);
-        }
+        sample_steps(std::max(k0, lo[r]), std::min(k1, hi[r]));
       }
     }
+  }
+  if (layer != nullptr) {
+    layer->first.push_back(static_cast<uint32_t>(layer->spans.size()));
+    layer->valid = true;
   }
 }
 
@@ -358,12 +448,12 @@ void blit(Image& dst, const Picture& src, int32_t x, int32_t y, Tone tone) {
 
 void draw_mapped(Image& dst, const Image& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
                  int32_t wx, int32_t wy) {
-  draw_mapped_rows(dst, src, nullptr, 0, m, area, tone, window, wx, wy);
+  draw_mapped_rows(dst, src, nullptr, 0, m, area, tone, window, wx, wy, nullptr);
 }
 
 void draw_mapped(Image& dst, const Picture& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
-                 int32_t wx, int32_t wy) {
-  draw_mapped_rows(dst, src.image, src.occupied.data(), src.block_columns, m, area, tone, window, wx, wy);
+                 int32_t wx, int32_t wy, SampledLayer* layer) {
+  draw_mapped_rows(dst, src.image, src.occupied.data(), src.block_columns, m, area, tone, window, wx, wy, layer);
 }
 
 void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,

@@ -79,6 +79,27 @@ struct WindowMask {
 };
 void make_window_spans(WindowMask& window);
 
+// The samples one mapped drawing took, kept so that the next frame that draws
+// the same picture through the same mapping, area and window blends them
+// again instead of sampling afresh: a gauge's sprites and needles mostly stand
+// still from one frame to the next. The samples do not depend on what lies
+// under them or on the tone, so the pixels come out exactly as sampled ones.
+struct SampledLayer {
+  bool valid = false;
+  const Image* picture = nullptr;
+  const WindowMask* window = nullptr;
+  int32_t wx = 0, wy = 0;
+  Affine mapping;
+  Rect area;
+  // Runs of samples that found something, by area row ([first[row],
+  // first[row + 1])), kind kOpaque when all have alpha 255; their pixels in
+  // order in `pixels`, each run's from `offset`.
+  std::vector<Span> spans;
+  std::vector<uint32_t> offset;
+  std::vector<uint32_t> first;
+  std::vector<uint8_t> pixels;
+};
+
 // `src` over `dst` with its top left at (x, y).
 void blit(Image& dst, const Image& src, int32_t x, int32_t y, Tone tone);
 // The same for a picture made ready: its transparent pixels skipped, its opaque ones copied.
@@ -90,8 +111,10 @@ void blit(Image& dst, const Picture& src, int32_t x, int32_t y, Tone tone);
 // where the window shows it, and nothing elsewhere.
 void draw_mapped(Image& dst, const Image& src, const Affine& screen_to_src, Rect area, Tone tone,
                  const WindowMask* window = nullptr, int32_t wx = 0, int32_t wy = 0);
+// With `layer`: its samples when they were taken for the same drawing,
+// otherwise sampled afresh and kept in it.
 void draw_mapped(Image& dst, const Picture& src, const Affine& screen_to_src, Rect area, Tone tone,
-                 const WindowMask* window = nullptr, int32_t wx = 0, int32_t wy = 0);
+                 const WindowMask* window = nullptr, int32_t wx = 0, int32_t wy = 0, SampledLayer* layer = nullptr);
 
 // One colour through a coverage mask (a glyph), top left at (x, y), within `clip`.
 void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,

@@ -13,6 +13,7 @@
 // spaces costs only its visible part.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -76,9 +77,19 @@ class Fonts {
     int32_t ascent = 0;  // pixels from the cell top to the baseline
     int64_t size_26_6 = 0;
     std::map<uint32_t, Glyph> glyphs;
+    std::array<const Glyph*, 256> by_byte{};  // the glyphs of `glyphs` under 256, found without a search
+  };
+  // What a text names, and the size it is drawn at: the last few asked for,
+  // so that a text finds its face without making a file name.
+  struct Recent {
+    std::string font_name;
+    bool bold = false;
+    int32_t box_height = 0;
+    Sized* sized = nullptr;
   };
   Face& face(const std::filesystem::path& file);
   Sized& sized(std::string_view font_name, uint32_t weight, int32_t box_height);
+  Sized& sized_for(std::string_view font_name, uint32_t weight, int32_t box_height);
   const Glyph& glyph(Sized& sized, uint32_t code);
 
   std::filesystem::path dir_;
@@ -86,6 +97,7 @@ class Fonts {
   std::map<std::filesystem::path, std::unique_ptr<Face>> faces_;
   std::map<std::tuple<std::filesystem::path, int32_t>, Sized> sizes_;
   size_t glyphs_rendered_ = 0;
+  std::vector<Recent> recent_;
   std::vector<PlacedGlyph> placed_;  // draw()'s, kept so that a frame allocates nothing
 };
 

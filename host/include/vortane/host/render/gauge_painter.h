@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "vortane/host/gauge_module.h"
 #include "vortane/host/render/draw_list.h"
@@ -23,6 +24,7 @@ namespace vortane::host::render {
 
 namespace raster {
 struct Picture;
+struct SampledLayer;
 struct WindowMask;
 }  // namespace raster
 
@@ -45,6 +47,9 @@ class GaugePainter {
   Image paint(const PaintOptions& options = {});
   // Into an existing frame of the face's size: cleared, then drawn.
   void paint_into(Image& frame, const PaintOptions& options = {});
+  // Into a frame the painter keeps, valid until its next paint: frame after
+  // frame draws into the same picture.
+  const Image& paint_face(const PaintOptions& options = {});
   // The items of a draw list of this painter's module, over what the frame holds.
   void draw(Image& frame, const DrawList& list);
 
@@ -71,6 +76,11 @@ class GaugePainter {
   int32_t height_ = 0;
   std::map<uint32_t, std::unique_ptr<raster::Picture>> pictures_;
   std::map<uint32_t, std::unique_ptr<raster::WindowMask>> windows_;
+  // Per element: the samples its mapped picture took at the latest frame.
+  std::vector<std::unique_ptr<raster::SampledLayer>> layers_;
+  raster::SampledLayer* layer_for(size_t element);
+  DrawList list_;  // placed afresh each frame, its storage kept
+  Image face_;
 };
 
 }  // namespace vortane::host::render
