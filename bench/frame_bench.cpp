@@ -6,12 +6,20 @@
 //   cairo/panel       the same cycle, then composed by the Cairo peer
 //   frame/copies_N    N copies of the whole panel on one canvas (1, 4, 16), drawn
 //   cairo/copies_N    the same, composed by the Cairo peer
+//   frame/moving, cairo/moving: the whole panel with its cycle, the heading,
+//                     attitude, altitude and airspeed changed before every
+//                     frame, so that no sprite or needle stands still
+//   frame/turning, cairo/turning: the compass alone, its card turned by a
+//                     tenth of a degree before every frame
 //   floor_memset/X, floor_memcpy/X: writing and copying X's RGBA pixels once
 //
 // The gauges are loaded from the build's module directory and run with a set
-// of values (bench_values.h) so that needles, sprites and texts show. Nothing
-// is cached between frames beyond what every frame reuses (decoded bitmaps,
-// glyphs): the state stays the same, and each frame is drawn afresh.
+// of values (bench_values.h) so that needles, sprites and texts show. Between
+// frames the host's painter keeps what it prepared (decoded bitmaps, glyphs,
+// its draw list) and the samples of each sprite or needle, which it blends
+// again while that stands still; the moving and turning figures are frames
+// where nothing that turns stands still. The Cairo peer keeps its bitmaps
+// and glyphs as surfaces.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -88,33 +96,84 @@ render::PanelLayout copies_of(const render::PanelLayout& layout, int copies) {
   return out;
 }
 
-void register_panel(Panel* p, const std::string& name, const render::PanelLayout& layout, bool with_cycle) {
+// Before each frame of the moving panel: a turn that never repeats a value.
+void move(Panel* p, int64_t frame) {
+  const double t = static_cast<double>(frame % 100000);
+  auto& vars = p->host.variables();
+  vars.set(83, 37.0 + t * 0.1);
+  vars.set(40, -30 + static_cast<double>(frame % 600) * 0.1);
+  vars.set(41, 20 - static_cast<double>(frame % 400) * 0.1);
+  vars.set(74, 12345.6 + t * 0.7);
+  vars.set(61, 180.0 + static_cast<double>(frame % 1000) * 0.03);
+}
+
+void register_panel(Panel* p, const std::string& name, const render::PanelLayout& layout, bool with_cycle,
+                    bool moving = false) {
   auto painter_for = [p](const render::LayoutGauge& g) -> render::GaugePainter& { return *p->painters.at(g.module); };
   auto peer_for = [p](const render::LayoutGauge& g) -> CairoPeer& { return *p->peers.at(g.module); };
   auto list_for = [p](const render::LayoutGauge& g) -> const render::DrawList& { return p->lists.at(g.module); };
-  benchmark::RegisterBenchmark(("frame/" + name).c_str(),
-                               [p, layout, with_cycle, painter_for](benchmark::State& state) {
-                                 render::Image image(layout.width, layout.height);
-                                 for (auto _ : state) {
-                                   if (with_cycle) p->host.cycle();
-                                   render::paint_panel_into(image, layout, painter_for);
-                                   benchmark::DoNotOptimize(image.rgba.data());
-                                 }
-                                 state.counters["pixels"] = static_cast<double>(layout.width) * layout.height;
-                               });
-  benchmark::RegisterBenchmark(("cairo/" + name).c_str(),
-                               [p, layout, with_cycle, peer_for, list_for](benchmark::State& state) {
-                                 auto surface = vortane::bench::make_surface(layout.width, layout.height);
-                                 for (auto _ : state) {
-                                   if (with_cycle) p->host.cycle();
-                                   // Each copy of a gauge shows one state: placed once a frame.
-                                   p->place_all();
-                                   vortane::bench::paint_panel_cairo(surface.get(), layout, peer_for, list_for);
-                                   benchmark::DoNotOptimize(cairo_image_surface_get_data(surface.get()));
-                                 }
-                                 state.counters["pixels"] = static_cast<double>(layout.width) * layout.height;
-                               });
+  benchmark::RegisterBenchmark(("frame/" + name).c_str(), [=](benchmark::State& state) {
+    render::Image image(layout.width, layout.height);
+    int64_t frame = 0;
+    for (auto _ : state) {
+      if (moving) move(p, ++frame);
+      if (with_cycle) p->host.cycle();
+      render::paint_panel_into(image, layout, painter_for);
+      benchmark::DoNotOptimize(image.rgba.data());
+    }
+    state.counters["pixels"] = static_cast<double>(layout.width) * layout.height;
+  });
+  benchmark::RegisterBenchmark(("cairo/" + name).c_str(), [=](benchmark::State& state) {
+    auto surface = vortane::bench::make_surface(layout.width, layout.height);
+    int64_t frame = 0;
+    for (auto _ : state) {
+      if (moving) move(p, ++frame);
+      if (with_cycle) p->host.cycle();
+      // Each copy of a gauge shows one state: placed once a frame.
+      p->place_all();
+      vortane::bench::paint_panel_cairo(surface.get(), layout, peer_for, list_for);
+      benchmark::DoNotOptimize(cairo_image_surface_get_data(surface.get()));
+    }
+    state.counters["pixels"] = static_cast<double>(layout.width) * layout.height;
+  });
   floors(name, static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height));
+}
+
+// The compass alone, its card turned a tenth of a degree before each frame:
+// its element's rotation value set as a cycle sets it, without the other
+// gauges' cycles.
+void register_turning(Panel* p) {
+  vortane::host::GaugeModule* module = p->host.find("compass")->module.get();
+  render::GaugePainter* gp = p->painters.at("compass").get();
+  CairoPeer* peer = p->peers.at("compass").get();
+  auto turn = [module](int64_t frame) {
+    for (auto& e : module->elements())
+      if (e.element->kind == vortane::ElementKind::sprite) e.values[2] = 37.0 + static_cast<double>(frame % 3600) * 0.1;
+  };
+  benchmark::RegisterBenchmark("frame/turning", [=](benchmark::State& state) {
+    render::Image frame(gp->width(), gp->height());
+    int64_t n = 0;
+    for (auto _ : state) {
+      turn(++n);
+      gp->paint_into(frame);
+      benchmark::DoNotOptimize(frame.rgba.data());
+    }
+  });
+  benchmark::RegisterBenchmark("cairo/turning", [=](benchmark::State& state) {
+    auto surface = vortane::bench::make_surface(gp->width(), gp->height());
+    int64_t n = 0;
+    for (auto _ : state) {
+      turn(++n);
+      cairo_t* cr = cairo_create(surface.get());
+      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+      cairo_paint(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      peer->draw(cr, render::place_gauge(*module));
+      cairo_destroy(cr);
+      benchmark::DoNotOptimize(cairo_image_surface_get_data(surface.get()));
+    }
+  });
+  floors("turning", static_cast<size_t>(gp->width()) * static_cast<size_t>(gp->height()));
 }
 
 }  // namespace
@@ -173,6 +232,8 @@ int main(int argc, char** argv) {
     floors(g.module, static_cast<size_t>(gp->width()) * static_cast<size_t>(gp->height()));
   }
   register_panel(p, "panel", p->layout, true);
+  register_panel(p, "moving", p->layout, true, true);
+  if (p->host.find("compass") != nullptr) register_turning(p);
   for (const int copies : {1, 4, 16})
     register_panel(p, "copies_" + std::to_string(copies), copies_of(p->layout, copies), false);
 

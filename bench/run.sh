@@ -6,7 +6,9 @@
 #           of the panel, beside the memset and memcpy floors of the same
 #           pixels and the Cairo peer composing the same frame
 #           (targets: panel at most 0.25 x Cairo and 20 x memcpy; compass at
-#           most 40 x memcpy)
+#           most 40 x memcpy); and the same for a panel whose sprites and
+#           needles all move every frame (moving) and a compass whose card
+#           turns every frame (turning)
 # Ratios are taken within one run, from medians of CPU time: the machine may
 # be shared, and CPU time counts only what this process spent.
 #   bench/run.sh [BUILD_DIR] [REPETITIONS]      (default: build 10)
@@ -53,9 +55,9 @@ medians "$out/frame_bench.csv" | awk '
     for (i = 1; i <= n; ++i) {
       w = order[i]; t = cpu["frame", w]
       target = ""
-      if (w == "panel")
+      if (w == "panel" || w == "moving")
         target = (t <= 20 * cpu["floor_memcpy", w] && t <= 0.25 * cpu["cairo", w]) ? "met (<= 20 x memcpy, <= 0.25 x cairo)" : "NOT MET (<= 20 x memcpy, <= 0.25 x cairo)"
-      if (w == "compass") target = t <= 40 * cpu["floor_memcpy", w] ? "met (<= 40 x memcpy)" : "NOT MET (<= 40 x memcpy)"
+      if (w == "compass" || w == "turning") target = t <= 40 * cpu["floor_memcpy", w] ? "met (<= 40 x memcpy)" : "NOT MET (<= 40 x memcpy)"
       printf "%-12s %10.1f %10.1f %10.2f %10.2f %9.1f %9.1f %8.2f   %s\n", w, t, cpu["cairo", w],
              cpu["floor_memset", w], cpu["floor_memcpy", w], t / cpu["floor_memset", w], t / cpu["floor_memcpy", w],
              t / cpu["cairo", w], target
