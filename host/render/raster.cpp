@@ -57,41 +57,75 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
   return rb | ga;
 }
 
-// Bilinear sample at continuous (u, v) into out; false when nothing of the
-// picture is there. With `occupied` (a Picture's blocks), a sample whose four
-// texels lie in an empty block is known to be transparent without reading them.
-[[gnu::always_inline]] inline bool sample(const Image& src, const uint8_t* occupied, int32_t block_columns, double u,
-                                          double v, uint8_t out[4]) {
+// What sampling reads of a picture, held in locals: the drawing loop stores
+// bytes, which as far as the compiler knows might be any of these fields.
+struct Source {
+  const uint8_t* data;
+  int32_t width, height;
+  double width_d, height_d;
+  size_t stride;
+  const uint8_t* occupied;  // a Picture's blocks, or null
+  int32_t block_columns;
+};
+
+Source source_of(const Image& src, const uint8_t* occupied, int32_t block_columns) {
+  return Source{src.rgba.data(),
+                src.width,
+                src.height,
+                static_cast<double>(src.width),
+                static_cast<double>(src.height),
+                static_cast<size_t>(src.width) * 4,
+                occupied,
+                block_columns};
+}
+
+// Bilinear sample at continuous (u, v) into out (a premultiplied pixel, red in
+// the low byte); false when nothing of the picture is there. With `occupied`,
+// a sample whose four texels lie in an empty block is known to be transparent
+// without reading them.
+[[gnu::always_inline]] inline bool sample(const Source& src, double u, double v, uint32_t& out) {
   const double fx = u - 0.5;
   const double fy = v - 0.5;
   // The comparisons also turn NaN away before anything is converted.
-  if (!(fx > -1.0 && fx < src.width && fy > -1.0 && fy < src.height)) return false;
+  if (!(fx > -1.0 && fx < src.width_d && fy > -1.0 && fy < src.height_d)) return false;
   // Truncating a value above -1 after adding 1 is its floor plus 1.
   const int32_t x0 = static_cast<int32_t>(fx + 1.0) - 1;
   const int32_t y0 = static_cast<int32_t>(fy + 1.0) - 1;
-  if (occupied != nullptr && occupied[((y0 + 1) >> 3) * block_columns + ((x0 + 1) >> 3)] == 0) return false;
+  if (src.occupied != nullptr && src.occupied[((y0 + 1) >> 3) * src.block_columns + ((x0 + 1) >> 3)] == 0) return false;
   const uint32_t wx = static_cast<uint32_t>((fx - x0) * 256.0 + 0.5);
   const uint32_t wy = static_cast<uint32_t>((fy - y0) * 256.0 + 0.5);
   uint32_t p00, p10, p01, p11;
   if (x0 >= 0 && y0 >= 0 && x0 + 1 < src.width && y0 + 1 < src.height) {
-    const uint8_t* row = at(src, x0, y0);
-    const size_t stride = static_cast<size_t>(src.width) * 4;
+    const uint8_t* row = src.data + static_cast<size_t>(y0) * src.stride + static_cast<size_t>(x0) * 4;
     p00 = load(row);
     p10 = load(row + 4);
-    p01 = load(row + stride);
-    p11 = load(row + stride + 4);
+    p01 = load(row + src.stride);
+    p11 = load(row + src.stride + 4);
   } else {
     auto texel = [&src](int32_t x, int32_t y) {
-      return x >= 0 && y >= 0 && x < src.width && y < src.height ? load(at(src, x, y)) : 0u;
+      return x >= 0 && y >= 0 && x < src.width && y < src.height
+                 ? load(src.data + static_cast<size_t>(y) * src.stride + static_cast<size_t>(x) * 4)
+                 : 0u;
     };
     p00 = texel(x0, y0);
     p10 = texel(x0 + 1, y0);
     p01 = texel(x0, y0 + 1);
     p11 = texel(x0 + 1, y0 + 1);
   }
-  const uint32_t p = mix(mix(p00, p10, wx), mix(p01, p11, wx), wy);
-  std::memcpy(out, &p, 4);
-  return out[3] != 0;
+  out = mix(mix(p00, p10, wx), mix(p01, p11, wx), wy);
+  return (out >> 24) != 0;
+}
+
+// A premultiplied pixel (red in the low byte) over dst, dimmed by `tone`:
+// what over_toned does, an opaque pixel at full tone stored whole.
+[[gnu::always_inline]] inline void put(uint8_t* dst, uint32_t p, Tone tone) {
+  if (tone == kFullTone && (p >> 24) == 255) {
+    std::memcpy(dst, &p, 4);
+    return;
+  }
+  uint8_t px[4];
+  std::memcpy(px, &p, 4);
+  over_toned(dst, px, tone);
 }
 
 }  // namespace
@@ -275,7 +309,7 @@ void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int
   // frames, so that drawing allocates nothing once it has drawn the widest.
   thread_local std::vector<double> sums;
   if (sums.size() < static_cast<size_t>(n) * 2 * kRowsAtOnce) sums.resize(static_cast<size_t>(n) * 2 * kRowsAtOnce);
-  uint8_t px[4];
+  const Source source = source_of(src, occupied, block_columns);
   for (int32_t y = area.y0; y < area.y1; y += kRowsAtOnce) {
     const int32_t rows = std::min<int32_t>(kRowsAtOnce, area.y1 - y);
     double u[kRowsAtOnce] = {}, v[kRowsAtOnce] = {};
@@ -321,12 +355,16 @@ void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int
       uint8_t* d = at(dst, area.x0, row_y);
       int32_t last_k = -2;
       if (layer != nullptr) layer->first.push_back(static_cast<uint32_t>(layer->spans.size()));
+      const double* row_sums = sums.data() + r;
       auto sample_steps = [&](int32_t k0, int32_t k1) {
         for (int32_t k = k0; k < k1; ++k) {
-          const double* s = &sums[static_cast<size_t>(k) * 2 * kRowsAtOnce];
-          if (!sample(src, occupied, block_columns, s[r], s[kRowsAtOnce + r], px)) continue;
-          over_toned(d + k * 4, px, tone);
+          const double* s = row_sums + static_cast<size_t>(k) * 2 * kRowsAtOnce;
+          uint32_t pixel;
+          if (!sample(source, s[0], s[kRowsAtOnce], pixel)) continue;
+          put(d + k * 4, pixel, tone);
           if (layer == nullptr) continue;
+          uint8_t px[4];
+          std::memcpy(px, &pixel, 4);
           if (k != last_k + 1) {
             layer->spans.push_back(Span{area.x0 + k, area.x0 + k, kOpaque});
             layer->offset.push_back(static_cast<uint32_t>(layer->pixels.size()));
