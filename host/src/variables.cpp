@@ -15,7 +15,10 @@ constexpr std::array<uint32_t, 4> kIntegerTypedTokens = {16, 18, 24, 27};
 }  // namespace
 
 bool SimVariables::integer_typed(uint32_t token) {
-  return std::find(kIntegerTypedTokens.begin(), kIntegerTypedTokens.end(), token) != kIntegerTypedTokens.end();
+  // Every slot of every cycle asks: a comparison for each, no search.
+  static_assert(kIntegerTypedTokens.size() == 4);
+  return token == kIntegerTypedTokens[0] || token == kIntegerTypedTokens[1] || token == kIntegerTypedTokens[2] ||
+         token == kIntegerTypedTokens[3];
 }
 
 SimVariables::Value& SimVariables::at(uint32_t token) { return token < kTableTokens ? table_[token] : values_[token]; }
@@ -49,10 +52,12 @@ int32_t SimVariables::integer(uint32_t token) const {
 void SimVariables::refresh(ModuleVariable& slot) const {
   std::memset(&slot.value, 0, sizeof slot.value);
   if (slot.token == 0) return;
+  const Value* v = find(slot.token);
+  if (v == nullptr) return;
   if (integer_typed(slot.token))
-    slot.value.integer = integer(slot.token);
+    slot.value.integer = v->integer;
   else
-    slot.value.number = number(slot.token);
+    slot.value.number = v->number;
 }
 
 int32_t* NamedVariables::storage(const std::string& name) {
