@@ -198,17 +198,18 @@ void blit(Image& dst, const Image& src, int32_t x, int32_t y, Tone tone) {
 
 namespace {
 
-// The steps k in [0, n) at which u0 + k a may lie within (-0.5, size + 0.5),
-// where a sample of a picture `size` wide can find anything. The steps are
-// summed one by one in the drawing loop, so the range is widened by more than
-// those sums can stray from the exact line.
-void steps_inside(double u0, double a, int32_t size, int32_t n, int32_t& lo, int32_t& hi) {
-  if (!std::isfinite(u0)) {  // stays infinite or NaN along the row: nothing inside
+// The steps k in [0, n) at which u0 + k a may lie within [first - 0.5,
+// end + 0.5), where a sample may read a texel of columns (rows) first to
+// end - 1. The steps are summed one by one in the drawing loop, so the range
+// is widened by more than those sums can stray from the exact line.
+void steps_inside(double u0, double a, int32_t first, int32_t end, int32_t n, int32_t& lo, int32_t& hi) {
+  if (!std::isfinite(u0) || first >= end) {  // infinite or NaN along the row, or nothing to read: nothing inside
     lo = hi = 0;
     return;
   }
-  const double margin = 0.01 + 1e-15 * n * (std::fabs(u0) + n * std::fabs(a) + size);
-  const double lo_u = -0.5 - margin, hi_u = size + 0.5 + margin;
+  const double margin =
+      0.01 + 1e-15 * n * (std::fabs(u0) + n * std::fabs(a) + std::fabs(static_cast<double>(first)) + end);
+  const double lo_u = first - 0.5 - margin, hi_u = end + 0.5 + margin;
   if (a == 0) {
     if (u0 > lo_u && u0 < hi_u) {
       lo = 0;
@@ -273,8 +274,9 @@ void draw_layer(Image& dst, const SampledLayer& layer, Tone tone) {
   }
 }
 
-void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int32_t block_columns, const Affine& m,
-                      Rect area, Tone tone, const WindowMask* window, int32_t wx, int32_t wy, SampledLayer* layer) {
+void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int32_t block_columns, const Rect& inked,
+                      const Affine& m, Rect area, Tone tone, const WindowMask* window, int32_t wx, int32_t wy,
+                      SampledLayer* layer) {
   area = area.intersect(whole(dst));
   if (window != nullptr) {
     const Rect win{wx, wy, static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{wx} + window->overlay.width)),
@@ -320,8 +322,8 @@ void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int
       u[r] = m.x(area.x0 + 0.5, cy);
       v[r] = m.y(area.x0 + 0.5, cy);
       int32_t ulo, uhi, vlo, vhi;
-      steps_inside(u[r], m.a, src.width, n, ulo, uhi);
-      steps_inside(v[r], m.c, src.height, n, vlo, vhi);
+      steps_inside(u[r], m.a, inked.x0, inked.x1, n, ulo, uhi);
+      steps_inside(v[r], m.c, inked.y0, inked.y1, n, vlo, vhi);
       lo[r] = std::max(ulo, vlo);
       hi[r] = std::min(uhi, vhi);
       if (window != nullptr && lo[r] < hi[r]) {
@@ -426,6 +428,13 @@ Picture make_picture(Image image) {
     });
   }
   p.spans.first.push_back(static_cast<uint32_t>(p.spans.spans.size()));
+  // The smallest box holding every nonzero byte: no sample outside it finds anything.
+  p.inked = Rect{im.width, im.height, 0, 0};
+  for (int32_t y = 0; y < im.height; ++y)
+    for (int32_t x = 0; x < im.width; ++x)
+      if (load(at(im, x, y)) != 0)
+        p.inked = {std::min(p.inked.x0, x), std::min(p.inked.y0, y), std::max(p.inked.x1, x + 1),
+                   std::max(p.inked.y1, y + 1)};
   p.block_columns = (im.width >> 3) + 1;
   const int32_t block_rows = (im.height >> 3) + 1;
   p.occupied.assign(static_cast<size_t>(p.block_columns) * static_cast<size_t>(block_rows), 0);
@@ -486,12 +495,13 @@ void blit(Image& dst, const Picture& src, int32_t x, int32_t y, Tone tone) {
 
 void draw_mapped(Image& dst, const Image& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
                  int32_t wx, int32_t wy) {
-  draw_mapped_rows(dst, src, nullptr, 0, m, area, tone, window, wx, wy, nullptr);
+  draw_mapped_rows(dst, src, nullptr, 0, whole(src), m, area, tone, window, wx, wy, nullptr);
 }
 
 void draw_mapped(Image& dst, const Picture& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
                  int32_t wx, int32_t wy, SampledLayer* layer) {
-  draw_mapped_rows(dst, src.image, src.occupied.data(), src.block_columns, m, area, tone, window, wx, wy, layer);
+  draw_mapped_rows(dst, src.image, src.occupied.data(), src.block_columns, src.inked, m, area, tone, window, wx, wy,
+                   layer);
 }
 
 void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,
