@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vortane::host::render::raster {
 namespace {
 
@@ -83,7 +87,28 @@ Source source_of(const Image& src, const uint8_t* occupied, int32_t block_column
 // the low byte); false when nothing of the picture is there. With `occupied`,
 // a sample whose four texels lie in an empty block is known to be transparent
 // without reading them.
+//
+// Where SSE2 is there (every x86-64), x and y go through the same IEEE
+// operations side by side, and the channels are mixed in 16-bit lanes: each
+// channel's (a (256 - w) + b w) >> 8 is at most 255 × 256 before the shift,
+// as in mix(), so the pixels come out the same to the bit.
 [[gnu::always_inline]] inline bool sample(const Source& src, double u, double v, uint32_t& out) {
+#if defined(__SSE2__)
+  const __m128d f = _mm_sub_pd(_mm_set_pd(v, u), _mm_set1_pd(0.5));  // fx, fy
+  // The comparisons also turn NaN away before anything is converted.
+  const __m128d inside =
+      _mm_and_pd(_mm_cmpgt_pd(f, _mm_set1_pd(-1.0)), _mm_cmplt_pd(f, _mm_set_pd(src.height_d, src.width_d)));
+  if (_mm_movemask_pd(inside) != 3) return false;
+  // Truncating a value above -1 after adding 1 is its floor plus 1.
+  const __m128i corner = _mm_sub_epi32(_mm_cvttpd_epi32(_mm_add_pd(f, _mm_set1_pd(1.0))), _mm_set1_epi32(1));
+  const int32_t x0 = _mm_cvtsi128_si32(corner);
+  const int32_t y0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(corner, 1));
+  if (src.occupied != nullptr && src.occupied[((y0 + 1) >> 3) * src.block_columns + ((x0 + 1) >> 3)] == 0) return false;
+  const __m128i weights = _mm_cvttpd_epi32(
+      _mm_add_pd(_mm_mul_pd(_mm_sub_pd(f, _mm_cvtepi32_pd(corner)), _mm_set1_pd(256.0)), _mm_set1_pd(0.5)));
+  const auto wx = static_cast<uint32_t>(_mm_cvtsi128_si32(weights));
+  const auto wy = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(weights, 1)));
+#else
   const double fx = u - 0.5;
   const double fy = v - 0.5;
   // The comparisons also turn NaN away before anything is converted.
@@ -94,6 +119,7 @@ Source source_of(const Image& src, const uint8_t* occupied, int32_t block_column
   if (src.occupied != nullptr && src.occupied[((y0 + 1) >> 3) * src.block_columns + ((x0 + 1) >> 3)] == 0) return false;
   const uint32_t wx = static_cast<uint32_t>((fx - x0) * 256.0 + 0.5);
   const uint32_t wy = static_cast<uint32_t>((fy - y0) * 256.0 + 0.5);
+#endif
   uint32_t p00, p10, p01, p11;
   if (x0 >= 0 && y0 >= 0 && x0 + 1 < src.width && y0 + 1 < src.height) {
     const uint8_t* row = src.data + static_cast<size_t>(y0) * src.stride + static_cast<size_t>(x0) * 4;
@@ -112,7 +138,25 @@ Source source_of(const Image& src, const uint8_t* occupied, int32_t block_column
     p01 = texel(x0, y0 + 1);
     p11 = texel(x0 + 1, y0 + 1);
   }
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  // Left and right texels of both rows, a channel a lane: top row, then bottom.
+  const __m128i left =
+      _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int32_t>(p01), static_cast<int32_t>(p00)), zero);
+  const __m128i right =
+      _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int32_t>(p11), static_cast<int32_t>(p10)), zero);
+  const __m128i across =
+      _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<int16_t>(256 - wx))),
+                                   _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<int16_t>(wx)))),
+                     8);
+  const __m128i down = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(across, _mm_set1_epi16(static_cast<int16_t>(256 - wy))),
+                    _mm_mullo_epi16(_mm_unpackhi_epi64(across, across), _mm_set1_epi16(static_cast<int16_t>(wy)))),
+      8);
+  out = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(down, down)));
+#else
   out = mix(mix(p00, p10, wx), mix(p01, p11, wx), wy);
+#endif
   return (out >> 24) != 0;
 }
 
@@ -176,11 +220,19 @@ void blit(Image& dst, const Image& src, int32_t x, int32_t y, Tone tone) {
       for (int64_t k = 0; k < n; ++k) over_toned(d + k * 4, s + k * 4, tone);
       continue;
     }
-    // Runs of opaque pixels are copied whole, transparent ones skipped.
+    // Runs of opaque pixels are copied whole, transparent ones skipped; the
+    // runs are found two pixels at a time.
+    constexpr uint64_t kAlphas = 0xFF000000FF000000u;
+    auto pair = [s](int64_t k) {
+      uint64_t v;
+      std::memcpy(&v, s + k * 4, 8);
+      return v & kAlphas;
+    };
     for (int64_t k = 0; k < n;) {
       const uint8_t a = s[k * 4 + 3];
       if (a == 0) {
         ++k;
+        while (k + 1 < n && pair(k) == 0) k += 2;
         continue;
       }
       if (a != 255) {
@@ -189,6 +241,7 @@ void blit(Image& dst, const Image& src, int32_t x, int32_t y, Tone tone) {
         continue;
       }
       int64_t end = k + 1;
+      while (end + 1 < n && pair(end) == kAlphas) end += 2;
       while (end < n && s[end * 4 + 3] == 255) ++end;
       std::memcpy(d + k * 4, s + k * 4, static_cast<size_t>(end - k) * 4);
       k = end;
