@@ -570,6 +570,7 @@ void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t 
     const uint8_t* c = coverage + static_cast<ptrdiff_t>(py - y) * pitch + (r.x0 - x);
     uint8_t* d = at(dst, r.x0, py);
     for (int32_t px = r.x0; px < r.x1; ++px, ++c, d += 4) {
+      if (*c == 0) continue;  // no ink: over() would leave the pixel as it is
       const uint32_t a = div255(uint32_t{*c} * colour.a);
       over(d, div255(cr * a), div255(cg * a), div255(cb * a), a);
     }
