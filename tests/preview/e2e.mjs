@@ -375,10 +375,11 @@ try {
     }
   });
 
-  await step('a screenshot of the page', async () => {
+  await step('a screenshot of the page, in flight', async () => {
     await page.uncheck('#overlay-toggle');
     await page.click('#pause');
-    await page.waitForTimeout(500);
+    await page.click('#fly');
+    await page.waitForTimeout(3000);
     await page.screenshot({ path: path.join(args.out, 'preview.png') });
   });
 

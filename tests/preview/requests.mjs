@@ -26,11 +26,13 @@ async function check(name, body) {
 }
 
 // One request exactly as written, on a socket of its own: the path is sent
-// as it stands, where fetch would tidy it first.
+// as it stands, where fetch would tidy it first. The socket stays open for
+// writing (a half-closed one may be taken for a page that went away), and
+// the request asks the server to close it once it has answered.
 function raw(request) {
   const { hostname, port } = new URL(server.url);
   return new Promise((resolve, reject) => {
-    const socket = net.connect(Number(port), hostname, () => socket.end(request));
+    const socket = net.connect(Number(port), hostname, () => socket.write(request));
     let answer = '';
     socket.on('data', (chunk) => {
       answer += chunk;

@@ -657,6 +657,7 @@ void LivePanel::fly(bool on) {
 void LivePanel::run(bool running) {
   on_cycle_thread([this, running] {
     cycler_->running = running;
+    cycler_->recent_cycles.clear();  // the rate is of cycles run, not of a pause
     if (running) cycler_->error.clear();
   });
 }
