@@ -145,36 +145,26 @@ try {
   });
 
   const names = await gauges();
-  if (names.includes('autopilot')) {
-    await step("the autopilot's HDG knob moves the selected heading and arms the readout", async () => {
-      const heading = tokenValue(await variables(), 107);
-      const knob = await areaPoint('autopilot', 10); // the knob's right half
-      await page.mouse.move(knob.x, knob.y);
-      const cursor = await page.locator('#panel').evaluate((e) => e.style.cursor);
-      assert.match(cursor, /^url\("data:image\/svg\+xml/, 'the right half shows the turn-up pointer');
-      await page.mouse.click(knob.x, knob.y);
-      await until('the selected heading to move', async () => tokenValue(await variables(), 107) === heading + 1);
-      await until('the readout to be armed', async () => namedValue(await variables(), 'hdgdisplay') === 1);
-      if (names.includes('pfd')) {
-        const readout = await until('the HDG readout on the primary flight display', async () =>
-          (await list('pfd')).find((item) => item.s === `HDG ${heading + 1}`),
-        );
-        const [x0, y0, x1, y1] = readout.c;
-        assert.ok((await brightness('pfd', [x0, y0, x1 - x0, y1 - y0])) > 100, 'the readout is drawn');
-      }
-    });
-  } else {
-    await step('the standby knob moves the barometric setting and its readout follows', async () => {
-      const before = tokenValue(await variables(), 76);
-      const knob = await areaPoint('combi', 2); // the knob's right half
-      await page.mouse.click(knob.x, knob.y);
-      const want = (Math.round(before * 100) + 1) / 100;
-      await until('the setting to move', async () => Math.abs(tokenValue(await variables(), 76) - want) < 1e-9);
-      await until('the readout to show it', async () =>
-        (await list('combi')).find((item) => item.s === want.toFixed(2)),
+  await step("the autopilot's HDG knob turns, moves the selected heading and arms the heading readout", async () => {
+    const heading = tokenValue(await variables(), 107);
+    const knobPicture = async () => JSON.stringify((await list('autopilot')).find((item) => item.id === 0x2200).m);
+    const turnedFrom = await knobPicture();
+    const knob = await areaPoint('autopilot', 10); // the knob's right half
+    await page.mouse.move(knob.x, knob.y);
+    const cursor = await page.locator('#panel').evaluate((e) => e.style.cursor);
+    assert.match(cursor, /^url\("data:image\/svg\+xml/, 'the right half shows the turn-up pointer');
+    await page.mouse.click(knob.x, knob.y);
+    await until('the selected heading to move', async () => tokenValue(await variables(), 107) === heading + 1);
+    await until('the knob to turn with it', async () => (await knobPicture()) !== turnedFrom);
+    await until('the readout to be armed', async () => namedValue(await variables(), 'hdgdisplay') === 1);
+    if (names.includes('pfd')) {
+      const readout = await until('the HDG readout on the primary flight display', async () =>
+        (await list('pfd')).find((item) => item.s === `HDG ${heading + 1}`),
       );
-    });
-  }
+      const [x0, y0, x1, y1] = readout.c;
+      assert.ok((await brightness('pfd', [x0, y0, x1 - x0, y1 - y0])) > 100, 'the readout is drawn');
+    }
+  });
 
   await step('at night the battery master lights the electrical panel, with its switch sound', async () => {
     await page.check('[data-control="lighting"]');

@@ -78,6 +78,8 @@ struct LivePanel::Cycler {
     }
   }
 
+  ~Cycler() { close(); }
+
   LivePanel& panel;
   LiveOptions options;
   render::PanelLayout layout;
@@ -136,14 +138,19 @@ struct LivePanel::Cycler {
     return sent;
   }
 
+  // The panel closes as the simulator closes one: its live gauges killed,
+  // then the modules unloaded (before a new host may exist).
+  void close() {
+    if (!session) return;
+    for (LoadedGauge& g : host().gauges())
+      if (g.live) host().kill(g);
+    session.reset();
+  }
+
   // A fresh panel: the layout's modules loaded and initialised, the aircraft
   // set up, one tick, the owner's named variables written.
   void load() {
-    if (session) {
-      for (LoadedGauge& g : host().gauges())
-        if (g.live) host().kill(g);
-      session.reset();  // unloads the modules before a new host may exist
-    }
+    close();
     flight.reset();
     area_events.clear();
     session = make_probe_session(options.module_dir, nullptr, [this](std::string_view line) {
@@ -361,9 +368,9 @@ struct LivePanel::Cycler {
     j.key("running").boolean(running);
     // Measured over the cycles of the last two seconds.
     const auto span = recent_cycles.size() > 1 ? recent_cycles.back() - recent_cycles.front() : Clock::duration{};
-    const double rate = span.count() > 0 ? static_cast<double>(recent_cycles.size() - 1) /
-                                               std::chrono::duration<double>(span).count()
-                                         : 0.0;
+    const double rate =
+        span.count() > 0 ? static_cast<double>(recent_cycles.size() - 1) / std::chrono::duration<double>(span).count()
+                         : 0.0;
     j.key("cycles_per_second").number(std::round(rate * 10) / 10);
     j.key("flight").begin_object().key("on").boolean(flight.has_value());
     j.key("seconds").number(flight ? std::round(flight->seconds() * 10) / 10 : 0).end_object();
@@ -496,7 +503,7 @@ struct LivePanel::Cycler {
         load();
       } catch (const std::exception& e) {
         // No panel is better than half of one: the page says why.
-        session.reset();
+        close();
         running = false;
         error = std::string("the panel could not be loaded again: ") + e.what();
         throw;
