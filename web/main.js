@@ -31,7 +31,7 @@ const state = {
   frame: 0,
   session: 0,
   loading: null,
-  stats: { framesShown: 0, framesReceived: 0, fps: 0, drawMs: 0, soundsPlayed: 0 },
+  stats: { framesShown: 0, framesReceived: 0, gaugesDrawn: 0, fps: 0, drawMs: 0, soundsPlayed: 0 },
 };
 window.preview = state;
 
@@ -47,6 +47,7 @@ function showError(message) {
 
 async function loadPanel() {
   const info = await getJson('/api/panel');
+  buildControls(info.controls);
   await loadFonts(info.fonts);
   panelElement.textContent = '';
   panelElement.style.width = `${info.canvas.width}px`;
@@ -148,7 +149,10 @@ function draw() {
   for (const name of state.dirty) {
     const painter = state.painters.get(name);
     const list = state.lists.get(name);
-    if (painter && list) painter.draw(list);
+    if (painter && list) {
+      painter.draw(list);
+      state.stats.gaugesDrawn += 1;
+    }
   }
   state.dirty.clear();
   const now = performance.now();
@@ -218,11 +222,23 @@ panelElement.addEventListener('click', (event) => {
   post('/api/click', { x, y }).catch((e) => showError(e.message));
 });
 
-for (const input of document.querySelectorAll('[data-control]')) {
-  input.addEventListener('change', () => {
-    sounds.unlock();
-    post('/api/control', { control: input.dataset.control, on: input.checked }).catch((e) => showError(e.message));
-  });
+// The owner's controls are the simulator model's table of them, one checkbox
+// each; a control added there shows up here.
+function buildControls(controls) {
+  const owner = document.getElementById('owner');
+  if (owner.querySelector('[data-control]')) return;
+  for (const control of controls) {
+    const label = document.createElement('label');
+    const input = document.createElement('input');
+    input.type = 'checkbox';
+    input.dataset.control = control.name;
+    input.addEventListener('change', () => {
+      sounds.unlock();
+      post('/api/control', { control: control.name, on: input.checked }).catch((e) => showError(e.message));
+    });
+    label.append(input, ` ${control.what[0].toUpperCase()}${control.what.slice(1)}`);
+    owner.append(label);
+  }
 }
 
 document.getElementById('fly').addEventListener('click', () => {

@@ -123,18 +123,44 @@ try {
     assert.deepEqual(await gauges(), placed);
     for (const g of placed) assert.ok((await list(g)).length > 0, `${g} has a draw list`);
   });
+  const names = await gauges();
 
-  await step(`the page shows at least ${LEAST_FRAME_RATE} frames a second`, async () => {
-    const before = await preview(() => ({ ...window.preview.stats, at: performance.now() }));
+  await step(`in flight, with its gauges moving, the page shows at least ${LEAST_FRAME_RATE} frames a second`, async () => {
+    await page.click('#fly');
+    await until('the flight to run', async () => (await preview(() => window.preview.status)).flight.on);
+    await page.waitForTimeout(1000);
+    const stats = () => preview(() => ({ ...window.preview.stats, at: performance.now() }));
+    const before = await stats();
     await page.waitForTimeout(4000);
-    const after = await preview(() => ({ ...window.preview.stats, at: performance.now() }));
-    const rate = ((after.framesShown - before.framesShown) * 1000) / (after.at - before.at);
+    const after = await stats();
+    await page.click('#fly');
+    await until('the flight to stop', async () => !(await preview(() => window.preview.status)).flight.on);
+    const frames = after.framesShown - before.framesShown;
+    const rate = (frames * 1000) / (after.at - before.at);
     summary.frames_per_second = Math.round(rate * 10) / 10;
-    summary.script_ms_per_draw = Math.round(after.drawMs * 100) / 100;
+    summary.gauges_drawn_per_frame = Math.round(((after.gaugesDrawn - before.gaugesDrawn) / frames) * 10) / 10;
     summary.cycles_per_second = (await preview(() => window.preview.status)).cycles_per_second;
-    console.log(`    ${summary.frames_per_second} frames/s drawn`);
+    // What the page could draw: every gauge's whole list, over and over, each
+    // canvas read back so that its drawing is done and not only queued.
+    summary.whole_panels_per_second = await preview(() => {
+      const gauges = [...window.preview.painters.entries()];
+      let panels = 0;
+      const start = performance.now();
+      while (performance.now() - start < 2000) {
+        for (const [name, painter] of gauges) painter.draw(window.preview.lists.get(name));
+        for (const [, painter] of gauges) painter.ctx.getImageData(0, 0, 1, 1);
+        panels += 1;
+      }
+      return Math.round(((panels * 1000) / (performance.now() - start)) * 10) / 10;
+    });
+    console.log(
+      `    ${summary.frames_per_second} frames/s shown, ${summary.gauges_drawn_per_frame} of ` +
+        `${names.length} gauges redrawn a frame; ${summary.whole_panels_per_second} whole panels/s drawable`,
+    );
     assert.ok(rate >= LEAST_FRAME_RATE, `${rate} frames a second`);
     assert.ok(rate <= SIMULATOR_RATE + 1.5, `${rate} frames a second is more than the panel makes`);
+    assert.ok(summary.gauges_drawn_per_frame >= 2, 'gauges move in flight');
+    assert.ok(summary.whole_panels_per_second >= SIMULATOR_RATE, 'the page draws a whole panel in time for every cycle');
   });
 
   await step('recording starts from a freshly loaded panel', async () => {
@@ -144,7 +170,6 @@ try {
     await until('the recording to run', async () => (await preview(() => window.preview.status)).recording.state === 'on');
   });
 
-  const names = await gauges();
   await step("the autopilot's HDG knob turns, moves the selected heading and arms the heading readout", async () => {
     const heading = tokenValue(await variables(), 107);
     const knobPicture = async () => JSON.stringify((await list('autopilot')).find((item) => item.id === 0x2200).m);
@@ -183,6 +208,22 @@ try {
     const lit = await brightness('elecpanel', box);
     assert.ok(lit > dark * 2, `the BATTERY label brightens (${dark.toFixed(1)} -> ${lit.toFixed(1)})`);
     await until('the switch sound played', async () => (await preview(() => window.preview.stats.soundsPlayed)) > sounds);
+  });
+
+  await step("the owner's controls power and start the APU, and the systems display spools it up", async () => {
+    // The RPM readout of the systems display's APU block (element 12 of its chain), as the host has it.
+    const rpm = async () => {
+      const dump = (await getText(`${server.url}api/dump`)).split('\n').find((l) => l.includes('"module":"eicas2"'));
+      return JSON.parse(dump).elements[12].text;
+    };
+    await page.check('[data-control="apupower"]');
+    await page.check('[data-control="apu"]');
+    await until('the APU to spool up', async () => Number(await rpm()) >= 3);
+    // The page draws the readout the host wrote (it changes every tick: tried until one frame agrees).
+    await until('the page to draw the climbing readout', async () => {
+      const text = await rpm();
+      return Number(text) >= 3 && (await list('eicas2')).some((item) => item.s?.trim() === text.trim());
+    });
   });
 
   await step('the overlay shows each mouse area and what it sent last', async () => {
@@ -224,6 +265,7 @@ try {
     assert.match(script, /^clickat elecpanel \d+ \d+$/m, 'the clicks are in the script');
     assert.match(script, /^lighting night$/m);
     assert.match(script, /^set 83 45$/m);
+    assert.match(script, /^named time4 \d+$/m, "the owner's start of the APU is in the script");
     assert.match(script, /^tick \d+$/m);
     const replayed = execFileSync(args.panel, ['probe', '--modules', args.modules, recorded], { encoding: 'utf8' })
       .split('\n')
@@ -365,11 +407,16 @@ try {
     }
   });
 
-  await step('a screenshot of the page, in flight', async () => {
+  await step('the flight climbs out, the instruments with it; a screenshot of the page in the climb', async () => {
     await page.uncheck('#overlay-toggle');
     await page.click('#pause');
     await page.click('#fly');
-    await page.waitForTimeout(3000);
+    await until('thirty seconds of flight', async () => (await preview(() => window.preview.status)).flight.seconds >= 30, 60000);
+    const v = await variables();
+    assert.ok(tokenValue(v, 74) > 100, 'airborne');
+    assert.ok(tokenValue(v, 65) > 2000, 'climbing');
+    assert.ok(tokenValue(v, 78) > 10, 'nose up');
+    assert.ok(tokenValue(v, 332) < 16383, 'the gear coming up');
     await page.screenshot({ path: path.join(args.out, 'preview.png') });
   });
 

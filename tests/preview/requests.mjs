@@ -218,16 +218,31 @@ try {
     assert.deepEqual(face.sent, []);
   });
 
-  await check('the owner starts the APU chain at the next tick', async () => {
+  await check("the owner's APU chains spool the systems display's APU up and down", async () => {
+    // The RPM readout of the systems display's APU block (element 12 of its chain).
+    const rpm = async () => {
+      const dump = (await getText(`${base}/api/dump`)).split('\n').find((l) => l.includes('"module":"eicas2"'));
+      return Number(JSON.parse(dump).elements[12].text);
+    };
+    await postJson(`${base}/api/run`, { running: true });
+    await postJson(`${base}/api/control`, { control: 'apupower', on: true });
+    assert.equal(await rpm(), 0);
     await postJson(`${base}/api/control`, { control: 'apu', on: true });
     const v = (await frame()).variables;
     assert.equal(namedValue(v, 'apu'), 1);
     assert.equal(namedValue(v, 'time5'), 0);
-    assert.ok(namedValue(v, 'time4') > 0);
+    assert.equal(namedValue(v, 'time4'), tokenValue(v, 1) + 1, 'the chain starts at the next tick');
+    // One step a tick: some 3% a second.
+    await until('the APU to spool up', async () => (await rpm()) >= 6);
     await postJson(`${base}/api/control`, { control: 'apu', on: false });
     const w = (await frame()).variables;
     assert.equal(namedValue(w, 'apu'), 0);
     assert.equal(namedValue(w, 'time4'), 0);
+    assert.equal(namedValue(w, 'time5'), tokenValue(w, 1) + 1);
+    const top = await rpm();
+    await until('the APU to spool down', async () => (await rpm()) < top - 2);
+    await until('the spool-down chain to run on', async () => namedValue((await frame()).variables, 'time5') > tokenValue(w, 1) + 10);
+    await postJson(`${base}/api/control`, { control: 'apupower', on: false });
   });
 
   await check('the server keeps serving', async () => {
