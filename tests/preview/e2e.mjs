@@ -115,29 +115,18 @@ try {
       { gauge, x, y, w, h },
     );
 
-  await step('the page loads the panel and draws every gauge of the layout', async () => {
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.preview.stats.framesShown > 10, null, { timeout: 20000 });
-    const layout = readFileSync(args.layout, 'utf8');
-    const placed = [...layout.matchAll(/^gauge\s+(\S+)/gm)].map((m) => m[1]);
-    assert.deepEqual(await gauges(), placed);
-    for (const g of placed) assert.ok((await list(g)).length > 0, `${g} has a draw list`);
-  });
-  const names = await gauges();
-
-  await step(`in flight, with its gauges moving, the page shows at least ${LEAST_FRAME_RATE} frames a second`, async () => {
-    await page.click('#fly');
-    await until('the flight to run', async () => (await preview(() => window.preview.status)).flight.on);
-    await page.waitForTimeout(1000);
+  // The frames the page shows while the flight moves the gauges, and how many
+  // whole panels a second it could draw.
+  async function measureFrames() {
     const stats = () => preview(() => ({ ...window.preview.stats, at: performance.now() }));
     const before = await stats();
     await page.waitForTimeout(4000);
     const after = await stats();
-    await page.click('#fly');
-    await until('the flight to stop', async () => !(await preview(() => window.preview.status)).flight.on);
     const frames = after.framesShown - before.framesShown;
+    const received = after.framesReceived - before.framesReceived;
     const rate = (frames * 1000) / (after.at - before.at);
     summary.frames_per_second = Math.round(rate * 10) / 10;
+    summary.frames_shown_of_received = `${frames} of ${received}`;
     summary.gauges_drawn_per_frame = Math.round(((after.gaugesDrawn - before.gaugesDrawn) / frames) * 10) / 10;
     summary.cycles_per_second = (await preview(() => window.preview.status)).cycles_per_second;
     // What the page could draw: every gauge's whole list, over and over, each
@@ -154,14 +143,27 @@ try {
       return Math.round(((panels * 1000) / (performance.now() - start)) * 10) / 10;
     });
     console.log(
-      `    ${summary.frames_per_second} frames/s shown, ${summary.gauges_drawn_per_frame} of ` +
+      `    ${summary.frames_per_second} frames/s shown (${summary.frames_shown_of_received} received), ` +
+        `${summary.gauges_drawn_per_frame} of ` +
         `${names.length} gauges redrawn a frame; ${summary.whole_panels_per_second} whole panels/s drawable`,
     );
     assert.ok(rate >= LEAST_FRAME_RATE, `${rate} frames a second`);
     assert.ok(rate <= SIMULATOR_RATE + 1.5, `${rate} frames a second is more than the panel makes`);
+    // Two frames that arrive within one of the browser's frames are shown as one.
+    assert.ok(frames >= received * 0.95, `${frames} of ${received} frames shown`);
     assert.ok(summary.gauges_drawn_per_frame >= 2, 'gauges move in flight');
     assert.ok(summary.whole_panels_per_second >= SIMULATOR_RATE, 'the page draws a whole panel in time for every cycle');
+  }
+
+  await step('the page loads the panel and draws every gauge of the layout', async () => {
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.preview.stats.framesShown > 10, null, { timeout: 20000 });
+    const layout = readFileSync(args.layout, 'utf8');
+    const placed = [...layout.matchAll(/^gauge\s+(\S+)/gm)].map((m) => m[1]);
+    assert.deepEqual(await gauges(), placed);
+    for (const g of placed) assert.ok((await list(g)).length > 0, `${g} has a draw list`);
   });
+  const names = await gauges();
 
   await step('recording starts from a freshly loaded panel', async () => {
     const session = await preview(() => window.preview.session);
@@ -407,11 +409,14 @@ try {
     }
   });
 
-  await step('the flight climbs out, the instruments with it; a screenshot of the page in the climb', async () => {
+  await step(`the flight climbs out, the page showing at least ${LEAST_FRAME_RATE} frames a second; a screenshot in the climb`, async () => {
     await page.uncheck('#overlay-toggle');
     await page.click('#pause');
     await page.click('#fly');
-    await until('thirty seconds of flight', async () => (await preview(() => window.preview.status)).flight.seconds >= 30, 60000);
+    const seconds = async () => (await preview(() => window.preview.status)).flight.seconds;
+    await until('the lift-off', async () => (await seconds()) >= 24, 60000);
+    await measureFrames();
+    await until('thirty seconds of flight', async () => (await seconds()) >= 30, 60000);
     const v = await variables();
     assert.ok(tokenValue(v, 74) > 100, 'airborne');
     assert.ok(tokenValue(v, 65) > 2000, 'climbing');
