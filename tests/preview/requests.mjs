@@ -137,6 +137,14 @@ try {
     assert.deepEqual(await snapshot(), before);
   });
 
+  await check('a change is in the frame read right after its answer', async () => {
+    for (let i = 1; i <= 20; i += 1) {
+      await postJson(`${base}/api/variable`, { token: 341, value: i });
+      assert.equal(tokenValue((await frame()).variables, 341), i, `the frame after setting token 341 to ${i}`);
+    }
+    await postJson(`${base}/api/variable`, { token: 341, value: 15 });
+  });
+
   await check('the page, its fonts and its sounds are served', async () => {
     for (const [path, type] of [
       ['/', /text\/html/],

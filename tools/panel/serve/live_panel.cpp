@@ -557,7 +557,7 @@ LivePanel::~LivePanel() {
 void LivePanel::loop() {
   auto next = Clock::now() + kCyclePeriod;
   for (;;) {
-    std::deque<std::function<void()>> tasks;
+    std::deque<Task> tasks;
     {
       std::unique_lock lock(mutex_);
       work_ready_.wait_until(lock, next, [this] { return stopping_ || !work_.empty(); });
@@ -567,11 +567,13 @@ void LivePanel::loop() {
       }
       tasks.swap(work_);
     }
-    for (auto& task : tasks) task();
+    std::vector<Answer> answers;
+    for (auto& task : tasks) answers.push_back(task());
     const auto now = Clock::now();
     const bool due = now >= next;
     if (due && cycler_->running && cycler_->session) cycler_->cycle();
     if (due || !tasks.empty()) cycler_->publish();
+    for (auto& answer : answers) answer();
     if (due) {
       next += kCyclePeriod;
       // Behind by more than a few cycles (a slow machine, a debugger): start
@@ -581,7 +583,7 @@ void LivePanel::loop() {
   }
 }
 
-void LivePanel::post(std::function<void()> task) const {
+void LivePanel::post(Task task) const {
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;  // the task is dropped: its request hears so

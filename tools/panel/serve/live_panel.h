@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "sim_model.h"
@@ -119,17 +120,23 @@ class LivePanel {
  private:
   struct Cycler;
 
-  // Runs `work` on the cycle thread and returns what it returns.
+  // Runs `work` on the cycle thread and returns what it returns, once the
+  // frame that shows what it did is out: a client that reads the frame after
+  // the answer finds its change there.
   template <class Work>
   auto on_cycle_thread(Work work) const -> decltype(work());
-  void post(std::function<void()> task) const;
+  // A task runs on the cycle thread and gives back its answer, which is
+  // delivered after the next frame is published.
+  using Answer = std::function<void()>;
+  using Task = std::function<Answer()>;
+  void post(Task task) const;
   void loop();
 
   std::unique_ptr<Cycler> cycler_;  // state of the cycle thread
   mutable std::mutex mutex_;
   mutable std::condition_variable work_ready_;
   mutable std::condition_variable frame_ready_;
-  mutable std::deque<std::function<void()>> work_;
+  mutable std::deque<Task> work_;
   bool stopping_ = false;
   std::shared_ptr<const PanelInfo> info_;
   std::shared_ptr<const Frame> frame_;
@@ -141,9 +148,21 @@ class LivePanel {
 template <class Work>
 auto LivePanel::on_cycle_thread(Work work) const -> decltype(work()) {
   using Result = decltype(work());
-  auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
-  std::future<Result> result = task->get_future();
-  post([task] { (*task)(); });
+  auto promise = std::make_shared<std::promise<Result>>();
+  std::future<Result> result = promise->get_future();
+  post([promise, work = std::move(work)]() mutable -> Answer {
+    try {
+      if constexpr (std::is_void_v<Result>) {
+        work();
+        return [promise] { promise->set_value(); };
+      } else {
+        auto value = std::make_shared<Result>(work());
+        return [promise, value] { promise->set_value(std::move(*value)); };
+      }
+    } catch (...) {
+      return [promise, error = std::current_exception()] { promise->set_exception(error); };
+    }
+  });
   // A panel that takes this long to come round is stuck; the request gives up.
   if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
     throw BadRequest(503, "the panel did not answer in time");
