@@ -115,8 +115,26 @@ try {
       { gauge, x, y, w, h },
     );
 
-  // The frames the page shows while the flight moves the gauges, and how many
-  // whole panels a second it could draw.
+  // How many whole panels a second the page could draw: every gauge's whole
+  // list, over and over, each canvas read back so that its drawing is done and
+  // not only queued. The page is blocked meanwhile, and catches up after.
+  async function measureRoom() {
+    summary.whole_panels_per_second = await preview(() => {
+      const gauges = [...window.preview.painters.entries()];
+      let panels = 0;
+      const start = performance.now();
+      while (performance.now() - start < 2000) {
+        for (const [name, painter] of gauges) painter.draw(window.preview.lists.get(name));
+        for (const [, painter] of gauges) painter.ctx.getImageData(0, 0, 1, 1);
+        panels += 1;
+      }
+      return Math.round(((panels * 1000) / (performance.now() - start)) * 10) / 10;
+    });
+    console.log(`    ${summary.whole_panels_per_second} whole panels a second drawable`);
+    assert.ok(summary.whole_panels_per_second >= SIMULATOR_RATE, 'the page draws a whole panel in time for every cycle');
+  }
+
+  // The frames the page shows while the flight moves the gauges.
   async function measureFrames() {
     const stats = () => preview(() => ({ ...window.preview.stats, at: performance.now() }));
     const before = await stats();
@@ -129,30 +147,15 @@ try {
     summary.frames_shown_of_received = `${frames} of ${received}`;
     summary.gauges_drawn_per_frame = Math.round(((after.gaugesDrawn - before.gaugesDrawn) / frames) * 10) / 10;
     summary.cycles_per_second = (await preview(() => window.preview.status)).cycles_per_second;
-    // What the page could draw: every gauge's whole list, over and over, each
-    // canvas read back so that its drawing is done and not only queued.
-    summary.whole_panels_per_second = await preview(() => {
-      const gauges = [...window.preview.painters.entries()];
-      let panels = 0;
-      const start = performance.now();
-      while (performance.now() - start < 2000) {
-        for (const [name, painter] of gauges) painter.draw(window.preview.lists.get(name));
-        for (const [, painter] of gauges) painter.ctx.getImageData(0, 0, 1, 1);
-        panels += 1;
-      }
-      return Math.round(((panels * 1000) / (performance.now() - start)) * 10) / 10;
-    });
     console.log(
       `    ${summary.frames_per_second} frames/s shown (${summary.frames_shown_of_received} received), ` +
-        `${summary.gauges_drawn_per_frame} of ` +
-        `${names.length} gauges redrawn a frame; ${summary.whole_panels_per_second} whole panels/s drawable`,
+        `${summary.gauges_drawn_per_frame} of ${names.length} gauges redrawn a frame`,
     );
     assert.ok(rate >= LEAST_FRAME_RATE, `${rate} frames a second`);
     assert.ok(rate <= SIMULATOR_RATE + 1.5, `${rate} frames a second is more than the panel makes`);
     // Two frames that arrive within one of the browser's frames are shown as one.
     assert.ok(frames >= received * 0.95, `${frames} of ${received} frames shown`);
     assert.ok(summary.gauges_drawn_per_frame >= 2, 'gauges move in flight');
-    assert.ok(summary.whole_panels_per_second >= SIMULATOR_RATE, 'the page draws a whole panel in time for every cycle');
   }
 
   await step('the page loads the panel and draws every gauge of the layout', async () => {
@@ -414,8 +417,10 @@ try {
     await page.click('#pause');
     await page.click('#fly');
     const seconds = async () => (await preview(() => window.preview.status)).flight.seconds;
-    await until('the lift-off', async () => (await seconds()) >= 24, 60000);
-    await measureFrames();
+    await until('the take-off roll', async () => (await seconds()) >= 14, 60000);
+    await measureRoom();
+    await until('the rotation', async () => (await seconds()) >= 21, 60000);
+    await measureFrames(); // through the lift-off
     await until('thirty seconds of flight', async () => (await seconds()) >= 30, 60000);
     const v = await variables();
     assert.ok(tokenValue(v, 74) > 100, 'airborne');
