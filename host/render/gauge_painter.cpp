@@ -6,16 +6,13 @@
 #include <string>
 
 #include "raster.h"
+#include "vortane/host/render/colour_rules.h"
 
 namespace vortane::host::render {
 namespace {
 
 using raster::Affine;
 using raster::Rect;
-
-bool is(const RgbaImage& image, size_t i, uint8_t r, uint8_t g, uint8_t b) {
-  return image.rgba[i] == r && image.rgba[i + 1] == g && image.rgba[i + 2] == b;
-}
 
 // A shift of whole pixels keeps the picture's pixels as they are.
 bool whole_pixels(double v) { return v == std::floor(v); }
@@ -41,18 +38,11 @@ const Image* GaugePainter::picture(uint32_t id) {
   std::unique_ptr<Image> out;
   const BitmapSource* source = module_.bitmaps();
   if (const auto dib = source != nullptr ? source->dib(id) : std::nullopt) {
-    RgbaImage decoded;
     try {
-      decoded = decode_dib(*dib);
+      out = std::make_unique<Image>(picture_from_dib(*dib));
     } catch (const BitmapError& e) {
       throw RenderError("module " + module_.name() + ": bitmap " + std::to_string(id) +
                         " cannot be drawn: " + e.what());
-    }
-    out = std::make_unique<Image>(decoded.width, decoded.height);
-    for (size_t i = 0; i < decoded.rgba.size(); i += 4) {
-      if (is(decoded, i, 0, 0, 0)) continue;  // transparent
-      if (!is(decoded, i, 1, 1, 1)) std::memcpy(&out->rgba[i], &decoded.rgba[i], 3);
-      out->rgba[i + 3] = 255;  // near-black stays (0, 0, 0): drawn black
     }
   }
   return pictures_.emplace(id, std::move(out)).first->second.get();
@@ -64,24 +54,12 @@ const raster::WindowMask* GaugePainter::window(uint32_t id) {
   std::unique_ptr<raster::WindowMask> out;
   const BitmapSource* source = module_.bitmaps();
   if (const auto dib = source != nullptr ? source->dib(id) : std::nullopt) {
-    RgbaImage decoded;
     try {
-      decoded = decode_dib(*dib);
+      WindowParts parts = window_from_dib(*dib);
+      out = std::make_unique<raster::WindowMask>(raster::WindowMask{std::move(parts.overlay), std::move(parts.shows)});
     } catch (const BitmapError& e) {
       throw RenderError("module " + module_.name() + ": window bitmap " + std::to_string(id) +
                         " cannot be drawn: " + e.what());
-    }
-    out = std::make_unique<raster::WindowMask>();
-    out->overlay = Image(decoded.width, decoded.height);
-    out->shows.assign(static_cast<size_t>(decoded.width) * static_cast<size_t>(decoded.height), 0);
-    for (size_t i = 0; i < decoded.rgba.size(); i += 4) {
-      if (is(decoded, i, 0, 0, 0)) continue;
-      if (is(decoded, i, 1, 1, 1)) {
-        out->shows[i / 4] = 1;
-        continue;
-      }
-      std::memcpy(&out->overlay.rgba[i], &decoded.rgba[i], 3);
-      out->overlay.rgba[i + 3] = 255;
     }
   }
   return windows_.emplace(id, std::move(out)).first->second.get();
