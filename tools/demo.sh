@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything, runs the demo scenario through the panel probe and draws
-# the default panel as the scenario leaves it.
+# Builds everything, draws the default panel after the demo scenario to
+# build/panel.png, then starts the live preview of the panel and prints its
+# address: open it in a browser (Ctrl-C stops the preview). Arguments go to
+# `panel serve` (tools/demo.sh --port 9000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,4 +10,5 @@ tools/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 build/bin/panel render panels/default.layout --script panels/demo.probe -o build/panel.png
-echo "The panel as the scenario left it: $(pwd)/build/panel.png"
+echo "The panel as the demo scenario left it: $(pwd)/build/panel.png"
+exec build/bin/panel serve panels/default.layout "$@"

@@ -13,6 +13,8 @@ steps=("$@")
 [ ${#steps[@]} -eq 0 ] && steps=(default sanitize windows)
 
 tools/install-deps.sh
+# Here the browser test must run, not skip for want of chromium or playwright.
+export VORTANE_REQUIRE_BROWSER=1
 
 for step in "${steps[@]}"; do
   case "$step" in

@@ -120,6 +120,24 @@ const Fonts::Glyph& Fonts::glyph(Sized& s, uint32_t code) {
   return kept;
 }
 
+Fonts::Setting Fonts::setting(std::string_view text, int32_t width, int32_t height, std::string_view font_name,
+                              uint32_t weight) {
+  Setting out;
+  out.file = file_for(font_name, weight);
+  if (width <= 0 || height <= 0) return out;
+  Sized& s = sized(font_name, weight, height);
+  out.em = static_cast<double>(s.size_26_6) / 64.0;
+  out.ascent = s.ascent;
+  int64_t pen = 0;
+  for (const char ch : text) {
+    if (pen >= width) break;
+    out.pens.push_back(static_cast<int32_t>(pen));
+    pen += glyph(s, static_cast<unsigned char>(ch)).advance;
+    ++out.visible;
+  }
+  return out;
+}
+
 void Fonts::layout(std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height,
                    std::string_view font_name, uint32_t weight, int32_t bounds_width, int32_t bounds_height,
                    std::vector<PlacedGlyph>& out) {

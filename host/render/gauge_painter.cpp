@@ -6,16 +6,13 @@
 #include <string>
 
 #include "raster.h"
+#include "vortane/host/render/colour_rules.h"
 
 namespace vortane::host::render {
 namespace {
 
 using raster::Affine;
 using raster::Rect;
-
-bool is(const RgbaImage& image, size_t i, uint8_t r, uint8_t g, uint8_t b) {
-  return image.rgba[i] == r && image.rgba[i + 1] == g && image.rgba[i + 2] == b;
-}
 
 // A shift of whole pixels keeps the picture's pixels as they are.
 bool whole_pixels(double v) { return v == std::floor(v); }
@@ -52,20 +49,12 @@ const raster::Picture* GaugePainter::prepared(uint32_t id) {
   std::unique_ptr<raster::Picture> out;
   const BitmapSource* source = module_.bitmaps();
   if (const auto dib = source != nullptr ? source->dib(id) : std::nullopt) {
-    RgbaImage decoded;
     try {
-      decoded = decode_dib(*dib);
+      out = std::make_unique<raster::Picture>(raster::make_picture(picture_from_dib(*dib)));
     } catch (const BitmapError& e) {
       throw RenderError("module " + module_.name() + ": bitmap " + std::to_string(id) +
                         " cannot be drawn: " + e.what());
     }
-    Image image(decoded.width, decoded.height);
-    for (size_t i = 0; i < decoded.rgba.size(); i += 4) {
-      if (is(decoded, i, 0, 0, 0)) continue;  // transparent
-      if (!is(decoded, i, 1, 1, 1)) std::memcpy(&image.rgba[i], &decoded.rgba[i], 3);
-      image.rgba[i + 3] = 255;  // near-black stays (0, 0, 0): drawn black
-    }
-    out = std::make_unique<raster::Picture>(raster::make_picture(std::move(image)));
   }
   return pictures_.emplace(id, std::move(out)).first->second.get();
 }
@@ -76,31 +65,20 @@ const raster::WindowMask* GaugePainter::window(uint32_t id) {
   std::unique_ptr<raster::WindowMask> out;
   const BitmapSource* source = module_.bitmaps();
   if (const auto dib = source != nullptr ? source->dib(id) : std::nullopt) {
-    RgbaImage decoded;
     try {
-      decoded = decode_dib(*dib);
+      WindowParts parts = window_from_dib(*dib);
+      out = std::make_unique<raster::WindowMask>(
+          raster::WindowMask{std::move(parts.overlay), std::move(parts.shows), raster::Spans{}});
+      raster::make_window_spans(*out);
     } catch (const BitmapError& e) {
       throw RenderError("module " + module_.name() + ": window bitmap " + std::to_string(id) +
                         " cannot be drawn: " + e.what());
     }
-    out = std::make_unique<raster::WindowMask>();
-    out->overlay = Image(decoded.width, decoded.height);
-    out->shows.assign(static_cast<size_t>(decoded.width) * static_cast<size_t>(decoded.height), 0);
-    for (size_t i = 0; i < decoded.rgba.size(); i += 4) {
-      if (is(decoded, i, 0, 0, 0)) continue;
-      if (is(decoded, i, 1, 1, 1)) {
-        out->shows[i / 4] = 1;
-        continue;
-      }
-      std::memcpy(&out->overlay.rgba[i], &decoded.rgba[i], 3);
-      out->overlay.rgba[i + 3] = 255;
-    }
-    raster::make_window_spans(*out);
   }
   return windows_.emplace(id, std::move(out)).first->second.get();
 }
 
-GaugePainter::WindowParts GaugePainter::window_parts(uint32_t id) {
+GaugePainter::WindowPicture GaugePainter::window_parts(uint32_t id) {
   const raster::WindowMask* w = window(id);
   if (w == nullptr) return {};
   return {&w->overlay, w->shows.data()};

@@ -9,7 +9,7 @@
 
 namespace vortane::host::render {
 
-void write_png(const Image& image, const std::filesystem::path& file) {
+std::vector<uint8_t> encode_png(const Image& image) {
   std::vector<uint8_t> straight(image.rgba.size());
   for (int32_t y = 0; y < image.height; ++y)
     for (int32_t x = 0; x < image.width; ++x) {
@@ -28,13 +28,24 @@ void write_png(const Image& image, const std::filesystem::path& file) {
   png.format = PNG_FORMAT_RGBA;
   png_alloc_size_t size = 0;
   const auto stride = static_cast<png_int_32>(image.width * 4);
-  if (image.width == 0 || image.height == 0) throw RenderError("cannot write an empty picture to " + file.string());
+  if (image.width == 0 || image.height == 0) throw RenderError("cannot encode an empty picture");
   if (!png_image_write_to_memory(&png, nullptr, &size, 0, straight.data(), stride, nullptr))
-    throw RenderError("cannot encode " + file.string() + " as PNG: " + png.message);
+    throw RenderError(std::string("cannot encode the picture as PNG: ") + png.message);
   std::vector<uint8_t> bytes(size);
   if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, straight.data(), stride, nullptr))
-    throw RenderError("cannot encode " + file.string() + " as PNG: " + png.message);
+    throw RenderError(std::string("cannot encode the picture as PNG: ") + png.message);
   bytes.resize(size);
+  return bytes;
+}
+
+void write_png(const Image& image, const std::filesystem::path& file) {
+  if (image.width == 0 || image.height == 0) throw RenderError("cannot write an empty picture to " + file.string());
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = encode_png(image);
+  } catch (const RenderError& e) {
+    throw RenderError(file.string() + ": " + e.what());
+  }
 
   try {
     write_output_file(file, bytes);

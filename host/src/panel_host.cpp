@@ -253,17 +253,22 @@ void PanelHost::click_area(LoadedGauge& gauge, size_t area) {
 
 bool PanelHost::click_at(LoadedGauge& gauge, int32_t x, int32_t y) {
   if (!gauge.live) return false;
-  for (MouseArea* area : gauge.module->mouse_areas()) {
-    const PixelBox& b = area->box;
+  const std::optional<size_t> area = area_at(gauge, x, y);
+  if (!area) return false;
+  press(gauge, *gauge.module->mouse_areas()[*area - 1], PixelPoint{x, y});
+  return true;
+}
+
+std::optional<size_t> PanelHost::area_at(const LoadedGauge& gauge, int32_t x, int32_t y) {
+  const auto areas = gauge.module->mouse_areas();
+  for (size_t i = 0; i < areas.size(); ++i) {
+    const PixelBox& b = areas[i]->box;
     // 64-bit sums: a box near the edge of the integer range must not wrap.
     const bool inside =
         x >= b.x && int64_t{x} < int64_t{b.x} + b.width && y >= b.y && int64_t{y} < int64_t{b.y} + b.height;
-    if (inside && (area->event_flags & kMouseClick) != 0) {
-      press(gauge, *area, PixelPoint{x, y});
-      return true;
-    }
+    if (inside && (areas[i]->event_flags & kMouseClick) != 0) return i + 1;
   }
-  return false;
+  return std::nullopt;
 }
 
 void PanelHost::press(LoadedGauge& gauge, MouseArea& area, PixelPoint point) {

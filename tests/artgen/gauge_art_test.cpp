@@ -74,6 +74,7 @@ TEST(GaugeArt, EveryBitmapIsWrittenAtTheBitsOfItsRow) {
 
 TEST(GaugeArt, PixelProbes) {
   const Rgb grey16{16, 16, 16}, face42{42, 43, 42}, band{0, 2, 1}, orange_att{231, 99, 63};
+  const Rgb lubber_green{0, 255, 0}, card_white{240, 240, 240};
   // The tape's long marks, 2 pixels wide, on the middle of the zero column and
   // then as far apart as the host moves the tape.
   namespace combi = vortane::combi;
@@ -150,6 +151,36 @@ TEST(GaugeArt, PixelProbes) {
       {"pfd", 0x4201, 0, 0, window, "flight director window"},
       {"pfd", 0x2001, 6, 21, window, "drum digit shows"},
       {"pfd", 0x2201, 6, 2, transparent, "outside the drum's brackets"},
+      // The navigation display's windows end where their pictures must stop
+      // showing: the arc card above its centre row, the full-rose pictures
+      // inside the rose.
+      {"hsi", 0x100, 105, 115, window, "screen is black, drawn"},
+      {"hsi", 0x2401, 105, 189, window, "arc card window down to row 189"},
+      {"hsi", 0x2401, 105, 190, transparent, "no arc card below row 189"},
+      {"hsi", 0x2801, 50, 199, window, "selected-heading window down to row 199"},
+      {"hsi", 0x2801, 50, 200, transparent, "no selected-heading line below row 199"},
+      {"hsi", 0x2801, 104, 40, lubber_green, "arc lubber mark"},
+      {"hsi", 0x2801, 104, 195, card_white, "arc aircraft triangle"},
+      {"hsi", 0x1401, 15, 21, window, "rose card window, upper left corner"},
+      {"hsi", 0x1401, 14, 21, transparent, "left of the rose card window"},
+      {"hsi", 0x1401, 195, 217, window, "rose card window, lower right corner"},
+      {"hsi", 0x1401, 15, 218, transparent, "below the rose card window"},
+      {"hsi", 0x1401, 104, 30, lubber_green, "rose lubber mark"},
+      {"hsi", 0x2201, 15, 37, window, "rose pointer window, upper left corner"},
+      {"hsi", 0x2201, 15, 36, transparent, "above the rose pointer window"},
+      {"hsi", 0x2201, 105, 127, card_white, "aircraft symbol on the rose centre"},
+      {"hsi", 0x1801, 10, 19, window, "direction arrow window, corner"},
+      {"hsi", 0x1801, 9, 19, transparent, "left of the direction arrow window"},
+      {"hsi", 0x3200, 0, 0, {8, 8, 8}, "screen cover"},
+      {"eicas2", 0x100, 90, 113, transparent, "background, pure black"},
+      {"eicas2", 0x1600, 90, 113, window, "the screen, near-black"},
+      {"eicas2", 0x1600, 0, 0, transparent, "the screen's rounded corner"},
+      {"eicas2", 0x2300, 0, 0, band, "APU cover"},
+      {"eicas2", 0x2300, 94, 67, band, "APU cover, far corner"},
+      {"eicas2", 0x2801, 0, 0, window, "stabiliser pointer window"},
+      {"eicas2", 0x2801, 24, 47, window, "stabiliser pointer window, far corner"},
+      {"eicas2", 0x1900, 0, 0, {11, 13, 12}, "screen cover"},
+      {"eicas2", 0x1900, 180, 225, {11, 13, 12}, "screen cover, far corner"},
   };
   for (const Probe& p : probes) {
     const auto& images = bitmaps(p.gauge);
@@ -170,10 +201,12 @@ TEST(GaugeArt, NamedColoursSurviveThePalette) {
       {"compass", 0x1101, {237, 129, 91}},  {"standbyatt", 0x1601, {231, 99, 63}}, {"elecpanel", 0x1901, {0, 224, 72}},
       {"elecpanel", 0x1902, {255, 212, 0}}, {"elecpanel", 0x2001, {0, 224, 72}},   {"elecpanel", 0x2002, {255, 212, 0}},
       {"eicas1", 0x1600, {0, 200, 60}},     {"eicas1", 0x1600, {255, 0, 0}},       {"eicas1", 0x1600, {255, 255, 0}},
-      {"eicas1", 0x1301, {255, 255, 0}},
-      {"pfd", 0x2800, {240, 32, 32}},        {"pfd", 0x3400, {255, 214, 0}},       {"pfd", 0x2400, {255, 0, 255}},
-      {"pfd", 0x4000, {255, 0, 255}},        {"pfd", 0x4200, {255, 0, 255}},       {"pfd", 0x2600, {0, 230, 60}},
-      {"pfd", 0x3000, {240, 32, 32}},        {"pfd", 0x3800, {240, 32, 32}},
+      {"eicas1", 0x1301, {255, 255, 0}},    {"pfd", 0x2800, {240, 32, 32}},        {"pfd", 0x3400, {255, 214, 0}},
+      {"pfd", 0x2400, {255, 0, 255}},       {"pfd", 0x4000, {255, 0, 255}},        {"pfd", 0x4200, {255, 0, 255}},
+      {"pfd", 0x2600, {0, 230, 60}},        {"pfd", 0x3000, {240, 32, 32}},        {"pfd", 0x3800, {240, 32, 32}},
+      {"hsi", 0x1200, {0, 229, 229}},       {"hsi", 0x3000, {0, 229, 229}},        {"hsi", 0x3300, {255, 255, 0}},
+      {"hsi", 0x2200, {255, 255, 0}},       {"hsi", 0x2600, {255, 0, 0}},          {"eicas2", 0x1600, {0, 200, 60}},
+      {"eicas2", 0x1600, {255, 0, 0}},
   };
   for (const Named& n : named) {
     const RgbImage& img = bitmaps(n.gauge).at(n.id);

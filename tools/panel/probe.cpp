@@ -184,10 +184,18 @@ fs::path default_module_dir() {
   return VORTANE_MODULE_DIR;
 }
 
-class Probe {
+void print_to_stdout(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+class Probe final : public ProbeSession {
  public:
-  Probe(fs::path module_dir, ProbeExtension* extension) : module_dir_(std::move(module_dir)), extension_(extension) {}
-  void run(const std::vector<std::string>& words);
+  Probe(fs::path module_dir, ProbeExtension* extension, Output output = print_to_stdout)
+      : module_dir_(std::move(module_dir)), extension_(extension), output_(std::move(output)) {}
+  void run(const std::vector<std::string>& words) override;
+  vortane::host::PanelHost& host() override { return host_; }
 
  private:
   using Args = std::span<const std::string>;
@@ -221,13 +229,14 @@ class Probe {
   static int32_t int32(const std::string& text, const char* what);
   static double number(const std::string& text);
   static uint64_t count(Args a);
-  static void print(const JsonLine& line);
+  void print(const JsonLine& line) const { output_(line.text()); }
   static void mouse_areas(JsonLine& j, const vortane::host::GaugeModule& module);
   static void write(JsonLine& j, const vortane::host::Described& value);
   static std::optional<vortane::host::DibInfo> bitmap_info(const vortane::host::GaugeModule& module, uint32_t id);
 
   fs::path module_dir_;
   ProbeExtension* extension_;
+  Output output_;
   vortane::host::PanelHost host_;
 };
 
@@ -296,12 +305,6 @@ uint64_t Probe::count(Args a) {
   const auto value = parse_integer(a[0]);
   if (!value || *value < 0 || *value > 100000000) throw ScriptError("bad count '" + a[0] + "'");
   return static_cast<uint64_t>(*value);
-}
-
-void Probe::print(const JsonLine& line) {
-  std::fwrite(line.text().data(), 1, line.text().size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
 }
 
 void Probe::load(Args a) {
@@ -568,6 +571,11 @@ int probe_main(int argc, char** argv) {
   if (in == nullptr) return 2;
   const auto pictures = make_picture_commands();
   return run_probe_script(*in, module_dir.value_or(fs::path()), pictures.get());
+}
+
+std::unique_ptr<ProbeSession> make_probe_session(const fs::path& module_dir, ProbeExtension* extension,
+                                                 ProbeSession::Output output) {
+  return std::make_unique<Probe>(module_dir.empty() ? default_module_dir() : module_dir, extension, std::move(output));
 }
 
 int run_probe_script(std::istream& in, const fs::path& module_dir, ProbeExtension* extension) {

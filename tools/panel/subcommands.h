@@ -7,6 +7,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vortane::host {
@@ -18,6 +19,7 @@ namespace panel {
 // argv[0] is the subcommand's name; returns the exit status.
 int probe_main(int argc, char** argv);
 int render_main(int argc, char** argv);
+int serve_main(int argc, char** argv);
 
 // More commands for a probe run. The probe hands every script line to the
 // extension first, so an extension can add commands or take over some.
@@ -34,6 +36,23 @@ class ProbeExtension {
   // True when the extension ran the line; throws std::exception for a bad one.
   virtual bool run(vortane::host::PanelHost& host, const std::vector<std::string>& words) = 0;
 };
+
+// A probe on a panel of its own, driven a line at a time: what a program
+// runs through it replays line for line through `panel probe`.
+class ProbeSession {
+ public:
+  using Output = std::function<void(std::string_view line)>;
+  virtual ~ProbeSession() = default;
+  // One command line, split into words (at least one); throws std::exception
+  // for a bad one, as `panel probe` stops on it.
+  virtual void run(const std::vector<std::string>& words) = 0;
+  virtual vortane::host::PanelHost& host() = 0;
+};
+
+// JSON lines (dump, describe, events) go to `output`. An empty module_dir
+// means the build's module directory.
+std::unique_ptr<ProbeSession> make_probe_session(const std::filesystem::path& module_dir, ProbeExtension* extension,
+                                                 ProbeSession::Output output);
 
 // The picture commands (render, lighting, layout); null when this build of
 // the host draws nothing.

@@ -74,6 +74,9 @@ class PanelHost {
   // The first child area in list order whose box holds the point; false when
   // none does or the gauge is not live.
   bool click_at(LoadedGauge& gauge, int32_t x, int32_t y);
+  // The area (1-based) that click_at presses at the point, live or not;
+  // nothing when no click area holds it.
+  static std::optional<size_t> area_at(const LoadedGauge& gauge, int32_t x, int32_t y);
 
   // The events since the last call, oldest first, at most kMaxLoggedEvents,
   // and the number dropped because the log was full.

@@ -60,6 +60,17 @@ class Fonts {
   void layout(std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height, std::string_view font_name,
               uint32_t weight, int32_t bounds_width, int32_t bounds_height, std::vector<PlacedGlyph>& out);
 
+  // How draw() sets `text` in a box of `width` × `height`, for a back end
+  // that draws with the same font files itself.
+  struct Setting {
+    std::filesystem::path file;  // the font file
+    double em = 0;               // the em, in pixels
+    int32_t ascent = 0;          // from the box's top down to the baseline, in pixels
+    size_t visible = 0;          // leading bytes drawn: the line stops at the first glyph that starts past the box
+    std::vector<int32_t> pens;   // where each of them starts, in pixels from the box's left edge
+  };
+  Setting setting(std::string_view text, int32_t width, int32_t height, std::string_view font_name, uint32_t weight);
+
   // The file that a font name and weight are drawn with.
   std::filesystem::path file_for(std::string_view font_name, uint32_t weight) const;
 

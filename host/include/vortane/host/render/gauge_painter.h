@@ -59,11 +59,11 @@ class GaugePainter {
   // A window bitmap made ready: the colours it draws over the picture
   // (premultiplied, transparent elsewhere) and, a byte a pixel, 1 where the
   // picture shows. Both null when the module has no such bitmap.
-  struct WindowParts {
+  struct WindowPicture {
     const Image* overlay = nullptr;
     const uint8_t* shows = nullptr;
   };
-  WindowParts window_parts(uint32_t id);
+  WindowPicture window_parts(uint32_t id);
 
  private:
   const raster::Picture* prepared(uint32_t id);

@@ -1,0 +1,225 @@
+// The preview's simulator model, its scripted flight and its recording, as
+// plain logic: what each key event does to its token, what the owner's
+// controls write, how the flight moves the aircraft, how a session's lines
+// become a script.
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "flight.h"
+#include "journal.h"
+#include "sim_model.h"
+
+namespace panel::preview {
+namespace {
+
+using Lines = std::vector<Line>;
+
+struct Tokens {
+  std::map<uint32_t, double> values;
+  TokenReader reader() {
+    return [this](uint32_t t) { return values.count(t) != 0 ? values.at(t) : 0.0; };
+  }
+  // What a `set` line does.
+  void apply(const Line& line) {
+    ASSERT_EQ(line.size(), 3u);
+    ASSERT_EQ(line[0], "set");
+    values[static_cast<uint32_t>(std::stoul(line[1]))] = std::stod(line[2]);
+  }
+};
+
+TEST(SimulatorModel, KeyEventsMoveTheirTokens) {
+  struct Case {
+    uint32_t event;
+    uint32_t token;
+    double before;
+    double after;
+  } cases[] = {
+      // Modes toggle; only exactly 1 counts as on, as the lamps read them.
+      {66241, 364, 0, 1},
+      {66241, 364, 1, 0},
+      {66241, 364, 0.5, 1},
+      {65798, 106, 1, 0},
+      {65792, 103, 0, 1},
+      {65918, 117, 0, 1},
+      {65891, 115, 0, 1},
+      {66288, 792, 0, 1},
+      // Disconnect and capture only ever switch off.
+      {65791, 103, 1, 0},
+      {65791, 103, 0, 0},
+      {65815, 106, 1, 0},
+      // Headings wrap around the compass rose.
+      {65879, 107, 270, 271},
+      {65879, 107, 359, 0},
+      {65880, 107, 0, 359},
+      {65663, 854, 359.5, 0},
+      {65662, 854, 0, 359},
+      {65662, 854, 10.5, 10},
+      // Selected values stay within what the panel sets.
+      {65892, 109, 5000, 5100},
+      {65892, 109, 50000, 50000},
+      {65893, 109, 0, 0},
+      {65896, 116, 160, 161},
+      {65897, 116, 100, 100},
+      {65916, 118, 0.89, 0.9},
+      {65917, 118, 0.6, 0.59},
+      {65894, 120, 0, 100},
+      {65895, 120, -6000, -6000},
+      {65883, 76, 29.92, 29.93},
+      {65884, 76, 28, 28},
+  };
+  for (const Case& c : cases) {
+    Tokens tokens;
+    tokens.values[c.token] = c.before;
+    const Lines lines = answer_key_event(c.event, tokens.reader());
+    ASSERT_FALSE(lines.empty()) << c.event;
+    for (const Line& line : lines) tokens.apply(line);
+    EXPECT_NEAR(tokens.values[c.token], c.after, 1e-12) << "event " << c.event << " from " << c.before;
+  }
+}
+
+TEST(SimulatorModel, AHundredStepsLandOnTheGrid) {
+  Tokens tokens;
+  tokens.values[76] = 29.92;
+  for (int i = 0; i < 100; ++i)
+    for (const Line& line : answer_key_event(65883, tokens.reader())) tokens.apply(line);
+  EXPECT_EQ(tokens.values[76], 30.92);
+}
+
+TEST(SimulatorModel, TheMillibarSettingFollowsTheInches) {
+  Tokens tokens;
+  tokens.values[76] = 29.92;
+  for (const Line& line : answer_key_event(65883, tokens.reader())) tokens.apply(line);
+  EXPECT_NEAR(tokens.values[75], 29.93 * 33.8639, 1e-9);
+}
+
+TEST(SimulatorModel, UnknownEventsAreLeftAlone) {
+  Tokens tokens;
+  EXPECT_TRUE(answer_key_event(65814, tokens.reader()).empty());
+  EXPECT_TRUE(answer_key_event(0, tokens.reader()).empty());
+  EXPECT_FALSE(key_event_name(65814).has_value());
+  EXPECT_EQ(key_event_name(66241), "battery master");
+}
+
+TEST(SimulatorModel, OwnerControlsWriteTheNamedVariables) {
+  struct Case {
+    const char* control;
+    bool on;
+    Lines lines;
+  } cases[] = {
+      {"display", true, {{"named", "display", "1"}}},
+      {"display", false, {{"named", "display", "0"}}},
+      {"rose", true, {{"named", "rose", "1"}}},
+      {"adfvor", false, {{"named", "adfvor", "0"}}},
+      {"apupower", true, {{"named", "apupower", "1"}}},
+      // A chain starts at the tick that comes next; the other one stops.
+      {"apu", true, {{"named", "apu", "1"}, {"named", "time5", "0"}, {"named", "time4", "101"}}},
+      {"apu", false, {{"named", "apu", "0"}, {"named", "time4", "0"}, {"named", "time5", "101"}}},
+      {"lighting", true, {{"lighting", "night"}}},
+      {"lighting", false, {{"lighting", "day"}}},
+  };
+  for (const Case& c : cases) {
+    const OwnerControl* control = find_owner_control(c.control);
+    ASSERT_NE(control, nullptr) << c.control;
+    EXPECT_EQ(control->lines(c.on, 100), c.lines) << c.control << " " << c.on;
+  }
+  EXPECT_EQ(find_owner_control("warp"), nullptr);
+}
+
+TEST(SimulatorModel, NumbersReadBackAsTheSameDouble) {
+  for (const double v : {0.0, -0.0, 29.92, 1013.2078880000001, 1e-300, -12.5, 16777217.0})
+    EXPECT_EQ(std::stod(number_text(v)), v) << number_text(v);
+  EXPECT_EQ(number_text(NAN), "nan");
+  EXPECT_EQ(number_text(-INFINITY), "-inf");
+}
+
+// The whole flight, its lines applied as the panel would.
+struct Flown {
+  std::vector<std::map<uint32_t, double>> at;  // every tick's tokens
+  std::vector<size_t> line_counts;
+};
+
+Flown fly() {
+  Tokens tokens;
+  tokens.values = {{304, 450}, {305, 150}, {31, 12.4}};
+  Flight flight(tokens.reader());
+  Flown out;
+  while (!flight.over()) {
+    const Lines lines = flight.step();
+    for (const Line& line : lines) tokens.apply(line);
+    out.at.push_back(tokens.values);
+    out.line_counts.push_back(lines.size());
+  }
+  return out;
+}
+
+double at_second(const Flown& f, double second, uint32_t token) {
+  return f.at.at(static_cast<size_t>(second * kTicksPerSecond)).at(token);
+}
+
+TEST(Flight, TakesOffClimbsTurnsRightLevelsOffAndDescends) {
+  const Flown f = fly();
+  EXPECT_EQ(f.at.size(), static_cast<size_t>(Flight::duration() * kTicksPerSecond) + 1);
+  // The roll: on the ground, gaining speed, brakes off, take-off thrust.
+  EXPECT_EQ(at_second(f, 10, 74), 0);
+  EXPECT_GT(at_second(f, 10, 61), 50);
+  EXPECT_EQ(at_second(f, 10, 323), 0);
+  EXPECT_EQ(at_second(f, 10, 624), 90);
+  // The climb, with the gear and then the flaps coming up.
+  EXPECT_GT(at_second(f, 30, 74), 100);
+  EXPECT_GT(at_second(f, 30, 78), 10);
+  EXPECT_EQ(at_second(f, 33, 332), 0);
+  EXPECT_EQ(at_second(f, 33, 331), 0);
+  EXPECT_EQ(at_second(f, 43, 328), 0);
+  // The turn: banked right (negative), the heading growing from 270 round through north.
+  EXPECT_EQ(at_second(f, 60, 80), -25);
+  EXPECT_GT(at_second(f, 70, 81), 300);
+  const double rolled_out = at_second(f, 100, 81);
+  EXPECT_TRUE(rolled_out < 30 || rolled_out > 330) << rolled_out;  // about north
+  EXPECT_EQ(at_second(f, 100, 83), rolled_out);                    // the compass agrees
+  // Level, then lower.
+  const double level = at_second(f, 106, 74);
+  EXPECT_NEAR(at_second(f, 112, 74), level, 1e-9);
+  EXPECT_LT(at_second(f, 140, 74), level - 300);
+  EXPECT_LT(at_second(f, 128, 65), -1000);
+  // Fuel burns on both sides; the altitude in metres agrees with the feet.
+  EXPECT_LT(at_second(f, 140, 304), 450);
+  EXPECT_LT(at_second(f, 140, 305), 150);
+  EXPECT_NEAR(at_second(f, 120, 829) * 3.28, at_second(f, 120, 74), 0.01);
+}
+
+TEST(Flight, WritesOnlyWhatChanged) {
+  const Flown f = fly();
+  // The first tick sets everything; a tick of the steady level flight far fewer.
+  EXPECT_GT(f.line_counts.front(), 20u);
+  EXPECT_LT(f.line_counts.at(static_cast<size_t>(110 * kTicksPerSecond)), f.line_counts.front() / 2);
+}
+
+TEST(Journal, CountsTicksBetweenLines) {
+  Journal j;
+  j.comment("a session");
+  j.line({"load", "compass"});
+  j.line({"tick"});
+  j.line({"tick"});
+  j.line({"tick"});
+  j.line({"clickat", "combi", "20", "170"});
+  j.line({"tick"});
+  EXPECT_EQ(j.text(), "# a session\nload compass\ntick 3\nclickat combi 20 170\ntick\n");
+  EXPECT_EQ(j.lines(), 5u);
+  EXPECT_FALSE(j.full());
+}
+
+TEST(Journal, StopsWhenFull) {
+  Journal j(64);
+  j.line({"load", "compass"});
+  j.line({"set", "83", "123456789012345678901234567890"});
+  j.line({"tick"});
+  EXPECT_TRUE(j.full());
+  EXPECT_EQ(j.text(), "load compass\n");  // the script ends at the last line that fitted
+}
+
+}  // namespace
+}  // namespace panel::preview
