@@ -3,9 +3,10 @@
 # clang build in build-fuzz/ (AddressSanitizer and UndefinedBehaviorSanitizer,
 # float-cast-overflow included, no recovery).
 #
-#   tools/fuzz.sh [--time SECONDS] [--jobs N] [TARGET...]
+#   tools/fuzz.sh [--time SECONDS] [--runs N] [--jobs N] [TARGET...]
 #
 #   --time SECONDS   how long each target runs (default 60)
+#   --runs N         stop a target after N executions, if that comes first
 #   --jobs N         targets run at once (default 1; each is one process)
 #   TARGET           dib_decoder, module_resources, layout_parser, probe_script
 #                    (default: all four)
@@ -21,12 +22,14 @@ cd "$(dirname "$0")/.."
 
 seconds=60
 jobs=1
+runs=-1
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --time) seconds="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
-    -h | --help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --runs) runs="$2"; shift 2 ;;
+    -h | --help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "tools/fuzz.sh: unknown option '$1'" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -59,7 +62,7 @@ run_one() {
   local t="$1"
   mkdir -p "$build/corpus/$t"
   "$build/bin/fuzz_$t" "$build/corpus/$t" "fuzz/corpus/$t" \
-    -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=10 -rss_limit_mb=2048 \
+    -max_total_time="$seconds" -runs="$runs" -max_len="$(max_len "$t")" -timeout=10 -rss_limit_mb=2048 \
     -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$build/findings/$t-" \
     >"$build/logs/$t.log" 2>&1
 }
