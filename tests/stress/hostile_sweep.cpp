@@ -21,17 +21,20 @@
 //
 // N cases of each kind for each gauge (default 3). The seed is printed; a
 // failing case prints its id, and --seed S --case ID runs that case alone.
+// SWEEP_SHOW=1 in the environment prints how every run ended.
 #include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -130,13 +133,16 @@ std::vector<Range> record_ranges(const fs::path& module, const std::string& file
 // --------------------------------------------------------------------------
 // What a run may end as
 
-struct Verdict {
-  std::string wrong;  // empty: as promised
-};
+// How the runs of each kind ended, to show what the sweep reached: ran
+// (status 0) or refused.
+std::map<std::string, std::array<size_t, 2>> g_endings;
+std::string g_kind;
 
 // Status 0 with JSON lines and nothing on standard error, or a refusal:
 // status 1 or 2 and one line on standard error that starts with `refusal`.
 std::string check_ending(const ProgramRun& run, const std::string& refusal, bool may_refuse = true) {
+  ++g_endings[g_kind][run.status == 0 ? 0 : 1];
+  if (std::getenv("SWEEP_SHOW") != nullptr) std::fprintf(stderr, "[%s] %d %s", g_kind.c_str(), run.status, run.err.c_str());
   if (run.timed_out) return "did not finish in time";
   if (run.status > 2) return "exit status " + std::to_string(run.status) + ":\n" + run.err;
   std::string bad;
@@ -196,113 +202,144 @@ std::string records_case(Rng& rng, const fs::path& module) {
 // --------------------------------------------------------------------------
 // Scripts and layouts
 
-const char* const kWords[] = {
-    "load", "set", "setint", "named", "cycle", "tick", "click", "clickat", "service", "init", "kill", "dump",
-    "describe", "events", "sound", "render", "layout", "lighting", "fly", "LOAD", "#", "",
+// Values, tokens and integers of the probe's forms, at the edges of their ranges.
+const char* const kValues[] = {
+    "0", "-0", "1", "-1", "nan", "-nan", "inf", "-inf", "NaN", "1e300", "-1e300", "1.7976931348623157e308",
+    "5e-324", "3e-324", "1e-400", "-1e-400", "2147483647.5", "4294967296", "-2147483648", "0x7FFFFFFF", "1.5",
+    "+3", ".5", "0.",
 };
-const char* const kNumbers[] = {
-    "0", "1", "-1", "2", "12", "4", "6", "10", "0x7FFFFFFF", "0xFFFFFFFF", "0x100000000", "-2147483648",
-    "2147483648", "4294967296", "9223372036854775807", "-9223372036854775809", "0x", "-0x1", "1e3", "1e400",
-    "-1e400", "5e-324", "1e-400", "nan", "-nan", "inf", "-inf", "NaN", "infinity", "1.5", "+3", "--1", "0.",
-    ".5", "1e", "0x1p3", "00000000000000000000000000000001", "3000", "100000001",
+const char* const kIntegers[] = {"0", "1", "-1", "2", "4", "6", "10", "12", "0x7FFFFFFF", "0xFFFFFFFF",
+                                 "-2147483648", "2147483647", "65535"};
+const char* const kTokens[] = {"0", "1", "2", "83", "364", "0xFFFFFFFF", "4294967295", "65536"};
+// Lines that are wrong, one of which may end a script.
+const char* const kBadLines[] = {
+    "fly 1", "LOAD compass", "set 83", "set -1 0", "set 0x100000000 0", "set 83 1e400", "set 83 --1",
+    "set 83 0x1p3", "set 83 infinity", "setint 1 2147483648", "setint 1 -2147483649", "named a 1.5",
+    "cycle -1", "cycle 100000001", "tick x", "cycle 1 2", "click nothing 1", "service nothing 4",
+    "sound maybe", "lighting dusk", "render", "layout", "load ../compass", "load .", "load a\x01b", "load /",
+    "load no_such_gauge", "dump", "events now", "\x01\x02\x03", "\xff\xfe set 1 1",
 };
-const char* const kOdd[] = {
-    "\x01", "\x7f", "\xff\xfe", "\r", "\t", "\xc3\xa9", "a\0b", "\x1b[2K", "../..", "/", ".", "..", "-",
-    "absent", "present", "day", "night", "panel",
-};
+const char* const kOdd[] = {"\x01", "\x7f", "\xff\xfe", "\xc3\xa9", "\x1b[2K", "name_with_" "\x02"};
 
-std::string word(Rng& rng, const std::vector<std::string>& names) {
-  switch (below(rng, 4)) {
-    case 0: return names[below(rng, names.size())];
-    case 1: return kNumbers[below(rng, std::size(kNumbers))];
-    case 2: return kOdd[below(rng, std::size(kOdd))];
-    default: {
-      std::string w(1 + below(rng, 12), 'x');
-      for (char& c : w) c = static_cast<char>(below(rng, 256));
-      return w;
-    }
-  }
+template <size_t N>
+const char* one_of(Rng& rng, const char* const (&list)[N]) {
+  return list[below(rng, N)];
 }
 
-std::string layout_text(Rng& rng, const std::vector<std::string>& gauges) {
+// A layout: well formed but for, now and then, one statement.
+std::string layout_text(Rng& rng, const std::vector<std::string>& gauges, size_t break_one_in) {
   std::ostringstream s;
-  const size_t lines = 1 + below(rng, 8);
-  const char* const kCanvas[] = {"canvas 400 300", "canvas 1 1", "canvas 16384 1024", "canvas 4097 4097",
-                                 "canvas 0 10", "canvas -5 5", "canvas 200 200 #303438", "canvas 200 200 #GGGGGG",
-                                 "canvas 99999999999 1", "canvas 10"};
-  if (below(rng, 8) != 0) s << kCanvas[below(rng, std::size(kCanvas))] << "\n";
-  const char* const kPlaces[] = {"0", "10", "-16384", "16384", "16385", "-1", "2147483647", "x", "1.5"};
-  const char* const kSizes[] = {"1", "16384", "0", "-3", "95", "400"};
-  for (size_t i = 0; i < lines; ++i) {
-    switch (below(rng, 6)) {
-      case 0: s << "# a comment\n"; break;
-      case 1: s << kCanvas[below(rng, std::size(kCanvas))] << "\n"; break;
-      case 2: s << "wing 1 2\n"; break;
-      default: {
-        const std::vector<std::string> names = {gauges[below(rng, gauges.size())], "no_such_gauge", "bad.name", "a/b",
-                                                std::string(65, 'g')};
-        s << "gauge " << names[below(rng, below(rng, 3) == 0 ? names.size() : 1)] << " "
-          << kPlaces[below(rng, std::size(kPlaces))] << " " << kPlaces[below(rng, std::size(kPlaces))];
-        if (below(rng, 2) == 0)
-          s << " " << kSizes[below(rng, std::size(kSizes))] << " " << kSizes[below(rng, std::size(kSizes))];
-        s << (below(rng, 5) == 0 ? " \r\n" : "\n");
-      }
-    }
+  const bool broken = below(rng, break_one_in) == 0;
+  std::vector<std::string> lines;
+  lines.push_back("canvas " + std::to_string(1 + below(rng, 1200)) + " " + std::to_string(1 + below(rng, 800)) +
+                  (below(rng, 2) == 0 ? " #303438" : ""));
+  std::vector<std::string> names = gauges;
+  for (size_t i = names.size(); i > 1; --i) std::swap(names[i - 1], names[below(rng, i)]);
+  names.resize(below(rng, names.size() + 1));
+  const char* const kPlaces[] = {"0", "10", "-16384", "16384", "-1", "-300", "900"};
+  for (const std::string& g : names) {
+    std::string line = "gauge " + g + " " + one_of(rng, kPlaces) + " " + one_of(rng, kPlaces);
+    if (below(rng, 3) == 0) line += " " + std::to_string(1 + below(rng, 600)) + " " + std::to_string(1 + below(rng, 600));
+    if (below(rng, 4) == 0) line += "  # placed";
+    lines.push_back(line);
   }
+  if (below(rng, 3) == 0) lines.insert(lines.begin() + static_cast<long>(below(rng, lines.size() + 1)), "# a comment");
+  if (broken) {
+    const char* const kBroken[] = {"canvas 0 10", "canvas -5 5", "canvas 4097 4097", "canvas 16385 1",
+                                   "canvas 99999999999 1", "canvas 10", "canvas 200 200 #GGGGGG", "gauge x 1.5 2",
+                                   "gauge no_such_gauge 0 0", "gauge bad.name 0 0", "gauge a/b 0 0", "wing 1 2",
+                                   "gauge a 0 0 0 0", "gauge a 16385 0", "gauge a 0 0 10", "canvas 1 1\x01"};
+    const std::string bad = one_of(rng, kBroken);
+    const size_t at = below(rng, lines.size() + 1);
+    if (below(rng, 4) == 0 && !lines.empty())
+      lines[0] = bad;
+    else
+      lines.insert(lines.begin() + static_cast<long>(at), bad);
+    if (below(rng, 3) == 0 && !names.empty()) lines.push_back("gauge " + names[0] + " 0 0");  // placed twice
+  }
+  for (const std::string& line : lines) s << line << (below(rng, 6) == 0 ? "\r\n" : "\n");
+  return s.str();
+}
+
+// A script of well-formed commands with hostile arguments, and now and then a
+// wrong line, after which the run must stop with that line's number.
+std::string script_text(Rng& rng, const std::vector<std::string>& modules, const Scratch& dir) {
+  std::vector<std::string> loaded;
+  std::ostringstream s;
+  for (const std::string& m : modules)
+    if (below(rng, 3) != 0) {
+      s << "load " << m << "\n";
+      loaded.push_back(m);
+    }
+  const std::string out = (dir.dir / "out.png").string();
+  const size_t lines = 5 + below(rng, 40);
+  const size_t bad_at = below(rng, 3) == 0 ? below(rng, lines) : lines;
+  for (size_t i = 0; i < lines; ++i) {
+    if (i == bad_at) {
+      s << one_of(rng, kBadLines) << "\n";
+      continue;
+    }
+    const std::string g = loaded.empty() ? "" : loaded[below(rng, loaded.size())];
+    switch (below(rng, loaded.empty() ? 8 : 19)) {
+      case 0: s << "set " << one_of(rng, kTokens) << " " << one_of(rng, kValues); break;
+      case 1: s << "setint " << one_of(rng, kTokens) << " " << one_of(rng, kIntegers); break;
+      case 2: s << "named " << (below(rng, 2) == 0 ? "display" : one_of(rng, kOdd)) << " " << one_of(rng, kIntegers); break;
+      case 3: s << (below(rng, 2) == 0 ? "cycle" : "tick") << (below(rng, 2) == 0 ? "" : " " + std::to_string(below(rng, 4))); break;
+      case 4: s << "events"; break;
+      case 5: s << "sound " << (below(rng, 2) == 0 ? "absent" : "present"); break;
+      case 6: s << "lighting " << (below(rng, 2) == 0 ? "day" : "night"); break;
+      case 7: s << "# " << one_of(rng, kOdd); break;
+      case 8: s << "clickat " << g << " " << one_of(rng, kIntegers) << " " << one_of(rng, kIntegers); break;
+      case 9: s << "clickat " << g << " " << below(rng, 200) << " " << below(rng, 200); break;
+      case 10: s << "service " << g << " " << one_of(rng, kIntegers); break;
+      case 11: s << "init " << g; break;
+      case 12: s << "kill " << g; break;
+      case 13: s << "dump " << g; break;
+      case 14: s << "describe " << g; break;
+      case 15: s << "render " << g << " " << (below(rng, 2) == 0 ? out : "/dev/null"); break;
+      case 16: s << "render panel " << (below(rng, 2) == 0 ? out : "/dev/null"); break;
+      case 17: {
+        const fs::path layout = dir.dir / ("panel" + std::to_string(i) + ".layout");
+        write_file(layout, layout_text(rng, modules, 12));
+        s << "layout " << layout.string();
+        break;
+      }
+      default: s << "set 83 " << one_of(rng, kValues) << "\ncycle"; break;
+    }
+    s << (below(rng, 10) == 0 ? "\r\n" : "\n");
+  }
+  if (below(rng, 10) == 0) s << std::string(8192 + below(rng, 2), 'a') << "\n";  // at and past the longest line
   return s.str();
 }
 
 std::string script_case(Rng& rng) {
   Scratch dir("sweep-script");
-  // The gauges and a fixture, by links, as the script's module directory.
-  std::vector<std::string> names;
+  // The gauges and a fixture with mouse areas at the edges of the integer
+  // range, by links, as the script's module directory.
+  std::vector<std::string> modules;
   for (const std::string& g : gauge_list()) {
     fs::create_symlink(module_dir() / (g + ".so"), dir.dir / (g + ".so"));
-    names.push_back(g);
+    modules.push_back(g);
   }
   fs::create_symlink(fixture_dir() / "edge_areas.so", dir.dir / "edge_areas.so");
-  names.push_back("edge_areas");
-  const std::vector<std::string> first = names;
-  write_file(dir.dir / "panel.layout", layout_text(rng, first));
-  names.insert(names.end(), {"panel.layout", (dir.dir / "panel.layout").string(), (dir.dir / "out.png").string(),
-                             "/dev/null", "/dev/stdout", dir.dir.string(), (dir.dir / "no/such/dir.png").string()});
-
-  std::ostringstream s;
-  // Most scripts start by loading some gauges, so that the commands reach them.
-  for (const std::string& g : first)
-    if (below(rng, 3) != 0) s << "load " << g << "\n";
-  const size_t lines = 1 + below(rng, 30);
-  for (size_t i = 0; i < lines; ++i) {
-    const uint64_t roll = below(rng, 40);
-    if (roll == 0) {
-      s << std::string(8192 + below(rng, 2), 'a') << "\n";  // at and past the longest line
-      continue;
-    }
-    std::string w = kWords[below(rng, std::size(kWords))];
-    if (w == "cycle" || w == "tick") {
-      const char* const kCounts[] = {"", " 0", " 3", " 1000", " -1", " 100000001", " x"};
-      s << w << kCounts[below(rng, std::size(kCounts))] << "\n";
-      continue;
-    }
-    const size_t args = below(rng, 4);
-    for (size_t a = 0; a < args; ++a) w += " " + word(rng, names);
-    s << w << (below(rng, 10) == 0 ? "\r\n" : "\n");
-  }
-  const ProgramRun run = run_probe(s.str(), dir.dir);
-  // "line N: ..." for a bad line; a run the script could not finish.
+  modules.push_back("edge_areas");
+  const ProgramRun run = run_probe(script_text(rng, modules, dir), dir.dir);
+  // A bad line: "line N: what is wrong".
   std::string wrong = check_ending(run, "line ");
   for (const auto& entry : fs::directory_iterator(dir.dir)) {
     const std::string leaf = entry.path().filename().string();
-    if (leaf.find(".tmp") != std::string::npos || leaf.rfind(".out.png", 0) == 0)
-      wrong += (wrong.empty() ? "" : "; ") + std::string("left a temporary file ") + leaf;
+    const bool ours = leaf == "out.png" || entry.path().extension() == ".so" || entry.path().extension() == ".layout";
+    if (!ours) wrong += (wrong.empty() ? "" : "; ") + std::string("left ") + leaf + " in the directory";
   }
+  if (fs::exists(dir.dir / "out.png") && read_file(dir.dir / "out.png").rfind("\x89PNG", 0) != 0)
+    wrong += (wrong.empty() ? "" : "; ") + std::string("out.png is not a whole picture");
   return wrong;
 }
 
 std::string layout_case(Rng& rng) {
   Scratch dir("sweep-layout");
   const fs::path layout = dir.dir / "panel.layout", out = dir.dir / "panel.png";
-  write_file(layout, layout_text(rng, gauge_list()));
+  write_file(layout, layout_text(rng, gauge_list(), 3));
   const ProgramRun run =
       run_program({panel_program().string(), "render", layout.string(), "-o", out.string()}, "");
   std::string wrong = check_ending(run, "");
@@ -465,6 +502,7 @@ int main(int argc, char** argv) {
   size_t cases = 0, findings = 0;
   for (const Kind& kind : kinds) {
     if (only_kind && *only_kind != kind.name) continue;
+    g_kind = kind.name;
     std::vector<std::string> subjects = kind.per_gauge ? gauge_list() : std::vector<std::string>{"panel"};
     const size_t n = kind.per_gauge ? count : count * gauge_list().size();
     for (const std::string& subject : subjects) {
@@ -489,6 +527,7 @@ int main(int argc, char** argv) {
   }
   // The fixture with every kind, bent in its records as well.
   if (!only_kind || *only_kind == "records") {
+    g_kind = "records";
     for (size_t i = 0; i < count; ++i) {
       const std::string id = "records-well_formed-" + std::to_string(i);
       if (only_case && *only_case != id) continue;
@@ -501,6 +540,8 @@ int main(int argc, char** argv) {
                   seed, id.c_str());
     }
   }
+  for (const auto& [kind, endings] : g_endings)
+    std::printf("  %-8s %4zu ran, %4zu refused\n", kind.c_str(), endings[0], endings[1]);
   std::printf("hostile sweep: seed %" PRIu64 ", %zu cases, %zu findings\n", seed, cases, findings);
   if (cases == 0) return 1;
   return findings == 0 ? 0 : 1;
