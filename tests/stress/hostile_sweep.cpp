@@ -22,9 +22,7 @@
 // N cases of each kind for each gauge (default 3). The seed is printed; a
 // failing case prints its id, and --seed S --case ID runs that case alone.
 // SWEEP_SHOW=1 in the environment prints how every run ended.
-#include <dlfcn.h>
 #include <elf.h>
-#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,22 +85,12 @@ Range resource_section(const std::string& file) {
 // undone), so what a flip changes is the records' values, and the pointers
 // that the file holds as null.
 std::vector<Range> record_ranges(const fs::path& module, const std::string& file) {
-  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) throw std::runtime_error(std::string("cannot load ") + module.string() + ": " + dlerror());
-  link_map* map = nullptr;
-  dlinfo(handle, RTLD_DI_LINKMAP, &map);
-  const auto eh = get<Elf64_Ehdr>(file, 0);
+  const LoadedModule loaded(module, file);
   std::vector<Range> ranges;
   auto add = [&](const void* address, size_t size) {
-    const uint64_t at = reinterpret_cast<uintptr_t>(address) - map->l_addr;
-    for (size_t i = 0; i < eh.e_phnum; ++i) {
-      const auto ph = get<Elf64_Phdr>(file, eh.e_phoff + i * sizeof(Elf64_Phdr));
-      if (ph.p_type != PT_LOAD || at < ph.p_vaddr || at + size > ph.p_vaddr + ph.p_filesz) continue;
-      ranges.push_back({at - ph.p_vaddr + ph.p_offset, at - ph.p_vaddr + ph.p_offset + size});
-      return;
-    }
+    if (const auto at = loaded.offset(address, size)) ranges.push_back({*at, *at + size});
   };
-  auto* linkage = static_cast<vortane::Linkage*>(dlsym(handle, "Linkage"));
+  const vortane::Linkage* linkage = &loaded.linkage();
   const vortane::GaugeDescriptor* d = linkage->gauges[0];
   add(linkage, sizeof *linkage);
   add(d, sizeof *d);
@@ -126,7 +114,6 @@ std::vector<Range> record_ranges(const fs::path& module, const std::string& file
   size_t areas = 1;
   while (d->mouse_areas[areas - 1].kind != vortane::kMouseEnd && areas < 256) ++areas;
   add(d->mouse_areas, areas * sizeof(vortane::MouseArea));
-  dlclose(handle);
   return ranges;
 }
 

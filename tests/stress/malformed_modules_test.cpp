@@ -339,4 +339,46 @@ TEST(MalformedModules, EveryCutOfEveryGaugeIsRefusedWithOneLine) {
   }
 }
 
+// The end entry of a children list overwritten with a value that is no
+// element: the host refuses that entry as an element and reads nothing past
+// it (it used to read on beyond the list, over whatever lay after it in the
+// module's data, until it met a null or 256 entries).
+TEST(MalformedModules, ACorruptEndOfAChildrenListIsNotReadPast) {
+  std::vector<fs::path> modules = {stress::fixture_dir() / "well_formed.so"};
+  for (const std::string& gauge : stress::gauge_list()) modules.push_back(stress::module_dir() / (gauge + ".so"));
+  for (const fs::path& module : modules) {
+    Bytes file = stress::read_file(module);
+    size_t elements = 0;
+    {
+      const stress::LoadedModule loaded(module, file);
+      const vortane::Element* root = *loaded.linkage().gauges[0]->element_root;
+      ASSERT_NE(root->children, nullptr) << module;
+      size_t entries = 0;
+      while (root->children[entries] != nullptr) ++entries;
+      const auto end = loaded.offset(root->children + entries, sizeof(vortane::Element*));
+      ASSERT_TRUE(end.has_value()) << module;
+      put<uint64_t>(file, *end, 0x10);
+      std::vector<const vortane::Element*> pending{root};
+      while (!pending.empty()) {
+        const vortane::Element* e = pending.back();
+        pending.pop_back();
+        ++elements;
+        for (size_t i = 0; e->children != nullptr && e->children[i] != nullptr; ++i) pending.push_back(e->children[i]);
+      }
+    }
+    ModuleDir dir;
+    const std::string name = module.stem().string() + "_children_end";
+    stress::write_file(dir.path / (name + ".so"), file);
+    PanelHost host;
+    try {
+      host.load(dir.path / (name + ".so"));
+      ADD_FAILURE() << name << " loaded";
+    } catch (const vortane::host::LoadError& e) {
+      // Numbered after every element the list reaches, as the walk meets it.
+      EXPECT_EQ(std::string(e.what()),
+                "module " + name + ": element " + std::to_string(elements) + " lies outside the module's writable data");
+    }
+  }
+}
+
 }  // namespace

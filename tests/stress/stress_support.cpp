@@ -1,12 +1,16 @@
 #include "stress_support.h"
 
+#include <dlfcn.h>
+#include <elf.h>
 #include <fcntl.h>
+#include <link.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -131,6 +135,33 @@ std::mt19937_64 generator(uint64_t seed, const std::string& name) {
   std::seed_seq sequence{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32), static_cast<uint32_t>(hash),
                          static_cast<uint32_t>(hash >> 32)};
   return std::mt19937_64(sequence);
+}
+
+LoadedModule::LoadedModule(const fs::path& module, const std::string& file) : file_(file) {
+  handle_ = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle_ == nullptr) throw std::runtime_error("cannot load " + module.string() + ": " + dlerror());
+  link_map* map = nullptr;
+  linkage_ = static_cast<const Linkage*>(dlsym(handle_, "Linkage"));
+  if (dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || linkage_ == nullptr) {
+    dlclose(handle_);
+    throw std::runtime_error("no Linkage in " + module.string());
+  }
+  base_ = map->l_addr;
+}
+
+LoadedModule::~LoadedModule() { dlclose(handle_); }
+
+std::optional<size_t> LoadedModule::offset(const void* address, size_t size) const {
+  Elf64_Ehdr eh;
+  std::memcpy(&eh, file_.data(), sizeof eh);
+  const uint64_t at = reinterpret_cast<uintptr_t>(address) - base_;
+  for (size_t i = 0; i < eh.e_phnum; ++i) {
+    Elf64_Phdr ph;
+    std::memcpy(&ph, file_.data() + eh.e_phoff + i * sizeof ph, sizeof ph);
+    if (ph.p_type == PT_LOAD && at >= ph.p_vaddr && at + size <= ph.p_vaddr + ph.p_filesz)
+      return static_cast<size_t>(at - ph.p_vaddr + ph.p_offset);
+  }
+  return std::nullopt;
 }
 
 }  // namespace vortane::stress

@@ -63,3 +63,32 @@ std::string read_file(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, const std::string& bytes);
 
 }  // namespace vortane::stress
+
+namespace vortane {
+struct Linkage;
+}
+
+namespace vortane::stress {
+
+// A module loaded here, outside any host, to find where its records lie in
+// its file: `offset` turns an address inside the loaded module into the
+// offset of the same bytes in `file` (nothing for bytes the file does not
+// hold, such as zero-filled data). Unloaded when it goes.
+class LoadedModule {
+ public:
+  LoadedModule(const std::filesystem::path& module, const std::string& file);
+  ~LoadedModule();
+  LoadedModule(const LoadedModule&) = delete;
+  LoadedModule& operator=(const LoadedModule&) = delete;
+
+  const Linkage& linkage() const { return *linkage_; }
+  std::optional<size_t> offset(const void* address, size_t size) const;
+
+ private:
+  void* handle_ = nullptr;
+  uintptr_t base_ = 0;
+  const Linkage* linkage_ = nullptr;
+  std::string file_;
+};
+
+}  // namespace vortane::stress
