@@ -130,5 +130,20 @@ TEST(OwnValue, EachKindReadsItsOwnSourceForEachAxis) {
   }
 }
 
+// The own value of each axis, the flags untouched: neither lit nor shown by the callback.
+TEST(UnlitOwn, ReturnsEachAxisAndLeavesTheFlags) {
+  SpriteElement knob{.element = {.kind = ElementKind::sprite, .flags = kFlagsAtLoad | kFlagHidden}};
+  knob.x_source.value.number = 1;
+  knob.y_source.value.number = 2;
+  knob.rotation_source.value.number = -3;
+  EXPECT_EQ(unlit_own<Axis::x>(&knob.element), 1.0);
+  EXPECT_EQ(unlit_own<Axis::y>(&knob.element), 2.0);
+  EXPECT_EQ(unlit_own<Axis::rotation>(&knob.element), -3.0);
+  EXPECT_EQ(knob.element.flags, kFlagsAtLoad | kFlagHidden);
+  knob.element.flags = kFlagsAtLoad | kFlagLit;
+  unlit_own<Axis::rotation>(&knob.element);
+  EXPECT_EQ(knob.element.flags, kFlagsAtLoad | kFlagLit);
+}
+
 }  // namespace
 }  // namespace vortane

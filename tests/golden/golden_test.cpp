@@ -63,6 +63,11 @@ const GoldenCase kCases[] = {
                                    "set 303 100\nset 328 8192\nset 331 1\nset 332 16383\nset 641 0.5\nset 660 0.02\n"
                                    "set 868 1\nset 376 1\nset 377 1"},
     {"eicas1",     "screen-off", "set 624 85.3\nset 868 1"},
+    {"autopilot",  "modes-off",  ""},
+    {"autopilot",  "heading-and-altitude-hold", "set 103 1\nset 106 1\nset 108 1\nset 115 1\nset 854 95\nset 107 270\n"
+                                                "set 116 250\nset 109 12000\nset 120 -3000"},
+    {"autopilot",  "mach-approach-at-night", "set 103 1\nset 112 1\nset 114 1\nset 117 1\nset 118 0.78\nset 116 250\n"
+                                             "set 107 45\nset 120 3000\nlighting night"},
 };
 // clang-format on
 

@@ -236,6 +236,13 @@ inline double write_label(Element* element, const char* format) {
   return 0;
 }
 
+// Never lit and never hidden, returning the own value for one axis: moving
+// panel artwork (a knob, a thumbwheel) that the callback leaves as it is.
+template <Axis axis>
+double VORTANE_CALL unlit_own(Element* element) {
+  return own_value(element, axis);
+}
+
 // ---------------------------------------------------------------------------
 // Display idioms, shared by the screens of the panel
 

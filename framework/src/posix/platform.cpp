@@ -53,7 +53,10 @@ bool is_bare(const char* name) { return std::strchr(name, '/') == nullptr && std
 void* open_library(const char* name, int mode) {
   if (!is_bare(name)) return dlopen(name, mode);
   const std::string file = std::string(name) + ".so";
-  const std::string beside_program = program_directory() + "/" + file;
+  // Every update looks the sound library up, so the program's directory,
+  // which cannot change while it runs, is read from the system once.
+  static const std::string directory = program_directory();
+  const std::string beside_program = directory + "/" + file;
   if (void* handle = dlopen(beside_program.c_str(), mode)) return handle;
   return dlopen(file.c_str(), mode);
 }
