@@ -11,7 +11,13 @@
 //   - leaks, which LeakSanitizer reports at exit in a sanitizer build run
 //     with detect_leaks=1 (under valgrind: --leak-check=full).
 //
-//   load_cycles [--rounds N]     (default 1000)
+//   load_cycles [--rounds N] [--fault leak|reference|file]
+//
+// --rounds N: default 1000. --fault makes each round do what a faulty host
+// would, so that a test sees the run fail: leak 1 KiB, keep a reference to
+// the sound library, or keep a file open.
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -19,6 +25,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,7 +73,9 @@ std::vector<std::string> left_mapped(const std::vector<fs::path>& modules) {
   return found;
 }
 
-void one_round(const std::vector<fs::path>& modules) {
+enum class Fault { none, leak, reference, file };
+
+void one_round(const std::vector<fs::path>& modules, Fault fault) {
   PanelHost host;
   std::vector<LoadedGauge*> gauges;
   for (const fs::path& m : modules) {
@@ -80,20 +89,32 @@ void one_round(const std::vector<fs::path>& modules) {
   host.cycle();
   host.take_events();
   for (LoadedGauge* g : gauges) host.kill(*g);
+  if (fault == Fault::leak) {
+    static void* kept;
+    kept = std::malloc(1024);  // the next round's overwrites it: this one leaks
+    std::memset(kept, 1, 1024);
+  }
+  if (fault == Fault::reference) dlopen((vortane::stress::panel_program().parent_path() / "GaugeSound.so").c_str(), RTLD_NOW);
+  if (fault == Fault::file) open("/dev/null", O_RDONLY);
 }  // the host unloads every module here
 
 }  // namespace
 
 int main(int argc, char** argv) {
   uint64_t rounds = 1000;
+  Fault fault = Fault::none;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--rounds" && i + 1 < argc) {
-      rounds = std::strtoull(argv[++i], nullptr, 10);
+    const std::string value = i + 1 < argc ? argv[i + 1] : "";
+    if (arg == "--rounds" && !value.empty()) {
+      rounds = std::strtoull(value.c_str(), nullptr, 10);
+    } else if (arg == "--fault" && (value == "leak" || value == "reference" || value == "file")) {
+      fault = value == "leak" ? Fault::leak : value == "reference" ? Fault::reference : Fault::file;
     } else {
-      std::fputs("usage: load_cycles [--rounds N]\n", stderr);
+      std::fputs("usage: load_cycles [--rounds N] [--fault leak|reference|file]\n", stderr);
       return 2;
     }
+    ++i;
   }
   std::vector<fs::path> modules;
   for (const std::string& gauge : vortane::stress::gauge_list())
@@ -109,7 +130,7 @@ int main(int argc, char** argv) {
   size_t heap_warm = 0, files_warm = 0;
   int failures = 0;
   for (uint64_t round = 1; round <= rounds; ++round) {
-    one_round(modules);
+    one_round(modules, fault);
     for (const std::string& line : left_mapped(modules)) {
       std::printf("round %" PRIu64 ": still mapped after every module was unloaded: %s\n", round, line.c_str());
       ++failures;
