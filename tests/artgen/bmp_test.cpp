@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "artgen/bmp.h"
 #include "vortane/fileio/little_endian.h"
 
@@ -54,6 +56,62 @@ TEST(Bmp, RejectsTruncatedFiles) {
   auto bytes = encode_bmp(sample());
   bytes.resize(bytes.size() - 4);
   EXPECT_THROW(decode_bmp(bytes), std::runtime_error);
+}
+
+// A 24-bit picture keeps every colour as drawn, more than a palette holds and
+// the two mask colours included; width 5 pads each 15-byte row by one byte.
+Canvas rich_sample() {
+  Canvas canvas(5, 120);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 5; ++x)
+      canvas.put(x, y,
+                 {static_cast<std::uint8_t>(x * 50), static_cast<std::uint8_t>(y * 2), static_cast<std::uint8_t>(y)});
+  canvas.put(0, 0, transparent);
+  canvas.put(1, 0, window);
+  canvas.put(4, 119, {1, 2, 3});
+  return canvas;
+}
+
+TEST(Bmp, TwentyFourBitHeaderHasNoPalette) {
+  const auto bytes = encode_picture(rich_sample(), 24);
+  ASSERT_EQ(bytes.size(), 14u + 40u + 16u * 120u);
+  EXPECT_EQ(u32(bytes, 2), bytes.size());
+  EXPECT_EQ(u32(bytes, 10), 14u + 40u);  // pixels right after the info header
+  EXPECT_EQ(u32(bytes, 18), 5u);
+  EXPECT_EQ(u32(bytes, 22), 120u);  // bottom-up
+  EXPECT_EQ(bytes[28], 24);
+  EXPECT_EQ(u32(bytes, 30), 0u);  // BI_RGB
+  EXPECT_EQ(u32(bytes, 46), 0u);  // no palette
+  // The first stored row is the bottom one, blue, green, red; then the padding.
+  EXPECT_EQ(bytes[54 + 12], 3);
+  EXPECT_EQ(bytes[54 + 13], 2);
+  EXPECT_EQ(bytes[54 + 14], 1);
+  EXPECT_EQ(bytes[54 + 15], 0);
+}
+
+TEST(Bmp, TwentyFourBitRoundTripsEveryColour) {
+  const Canvas in = rich_sample();
+  const RgbImage out = decode_bmp_rgb(encode_picture(in, 24));
+  EXPECT_EQ(out.bits, 24);
+  ASSERT_EQ(out.width, 5);
+  ASSERT_EQ(out.height, 120);
+  EXPECT_TRUE(std::equal(out.pixels.begin(), out.pixels.end(), in.pixels().begin(), in.pixels().end()));
+}
+
+TEST(Bmp, EightBitPictureReadsBackAsItsPalette) {
+  const RgbImage out = decode_bmp_rgb(encode_bmp(sample()));
+  EXPECT_EQ(out.bits, 8);
+  EXPECT_EQ(out.at(0, 0), transparent);
+  EXPECT_EQ(out.at(1, 0), window);
+  EXPECT_EQ(out.at(4, 2), (Rgb{10, 20, 30}));
+}
+
+TEST(Bmp, OnlyEightAndTwentyFourBitsAreWritten) {
+  EXPECT_THROW(encode_picture(rich_sample(), 16), std::invalid_argument);
+  EXPECT_THROW(encode_picture(rich_sample(), 32), std::invalid_argument);
+  auto bytes = encode_picture(rich_sample(), 24);
+  bytes.resize(bytes.size() - 1);
+  EXPECT_THROW(decode_bmp_rgb(bytes), std::runtime_error);
 }
 
 }  // namespace

@@ -16,13 +16,18 @@ namespace {
 
 const std::filesystem::path resources = VORTANE_RESOURCES_DIR;
 
-// Each gauge's pictures as the module will carry them, drawn once.
-const std::map<std::uint32_t, IndexedImage>& bitmaps(std::string_view gauge) {
-  static std::map<std::string, std::map<std::uint32_t, IndexedImage>> cache;
+// Each gauge's pictures as the module will carry them: drawn once, written
+// at the bits per pixel of their table rows, read back.
+const std::map<std::uint32_t, RgbImage>& bitmaps(std::string_view gauge) {
+  static std::map<std::string, std::map<std::uint32_t, RgbImage>> cache;
   auto [it, fresh] = cache.try_emplace(std::string(gauge));
-  if (fresh)
-    for (const Picture& p : find_gauge_art(gauge)->draw())
-      it->second.emplace(p.id, decode_bmp(encode_bmp(quantize(p.canvas))));
+  if (fresh) {
+    const auto table = read_bitmap_table(resources / gauge / "bitmaps.txt");
+    for (const Picture& p : find_gauge_art(gauge)->draw()) {
+      const auto row = std::find_if(table.begin(), table.end(), [&](const BitmapRow& r) { return r.id == p.id; });
+      if (row != table.end()) it->second.emplace(p.id, decode_bmp_rgb(encode_picture(p.canvas, row->bits)));
+    }
+  }
   return it->second;
 }
 
@@ -45,6 +50,26 @@ TEST(GaugeArt, TableMismatchesAreNamed) {
   EXPECT_NE(problems[0].find("demo: bitmap 0x1100"), std::string::npos);
   EXPECT_NE(problems[1].find("demo: bitmap 0x1200"), std::string::npos);
   EXPECT_THROW(parse_bitmap_table("1100 5 5 8 no prefix\n", "t"), std::runtime_error);
+
+  const auto sixteen = parse_bitmap_table("0x100 10 10 16 face\n0x1200 4 4 24 rich\n", "t");
+  const auto bits = compare_with_table("demo", drawn, sixteen);
+  ASSERT_EQ(bits.size(), 1u);
+  EXPECT_NE(bits[0].find("demo: bitmap 0x100 has 16 bits per pixel"), std::string::npos) << bits[0];
+}
+
+// What the module carries is written at the bits its table row names: the
+// primary flight display's flight director window at 24, every other at 8.
+TEST(GaugeArt, EveryBitmapIsWrittenAtTheBitsOfItsRow) {
+  int twenty_four = 0;
+  for (const GaugeArt& g : gauge_arts()) {
+    for (const BitmapRow& row : read_bitmap_table(resources / g.name / "bitmaps.txt")) {
+      const auto& images = bitmaps(g.name);
+      ASSERT_TRUE(images.contains(row.id)) << g.name << " 0x" << std::hex << row.id;
+      EXPECT_EQ(images.at(row.id).bits, row.bits) << g.name << " 0x" << std::hex << row.id;
+      twenty_four += row.bits == 24;
+    }
+  }
+  EXPECT_EQ(twenty_four, 1) << "one bitmap of the system has 24 bits per pixel";
 }
 
 TEST(GaugeArt, PixelProbes) {
@@ -99,6 +124,32 @@ TEST(GaugeArt, PixelProbes) {
       {"eicas1", 0x2400, 33, 7, {0, 2, 1}, "gear cover"},
       {"eicas1", 0x2900, 0, 0, {8, 8, 8}, "screen cover, corner"},
       {"eicas1", 0x2900, 167, 219, {8, 8, 8}, "screen cover, far corner"},
+      {"pfd", 0x100, 0, 0, window, "screen is black, drawn"},
+      {"pfd", 0x100, 330, 395, window, "screen is black, drawn"},
+      {"pfd", 0x4400, 165, 200, {10, 10, 10}, "cover"},
+      {"pfd", 0x4400, 0, 0, transparent, "cover corner"},
+      {"pfd", 0x3600, 150, 20, {24, 128, 216}, "sky"},
+      {"pfd", 0x3600, 150, 280, {136, 84, 36}, "ground"},
+      {"pfd", 0x3600, 5, 150, white, "horizon line through the centre"},
+      {"pfd", 0x3601, 153, 100, window, "sphere area"},
+      {"pfd", 0x3601, 5, 5, transparent, "outside the sphere"},
+      {"pfd", 0x1201, 62, 300, window, "rose area, left edge"},
+      {"pfd", 0x1201, 61, 300, transparent, "left of the rose area"},
+      {"pfd", 0x1201, 245, 395, window, "rose area, lower right corner"},
+      {"pfd", 0x1201, 200, 236, transparent, "above the rose area"},
+      {"pfd", 0x1201, 153, 240, white, "index at the top of the arc"},
+      {"pfd", 0x1801, 61, 235, window, "heading area, upper left corner"},
+      {"pfd", 0x1801, 60, 300, transparent, "left of the heading area"},
+      {"pfd", 0x3401, 247, 396, window, "heading area, lower right corner"},
+      {"pfd", 0x3201, 150, 234, transparent, "above the heading area"},
+      {"pfd", 0x2801, 153, 345, white, "aircraft symbol on the rose centre"},
+      {"pfd", 0x3001, 20, 90, window, "airspeed tape shows"},
+      {"pfd", 0x3001, 42, 90, white, "airspeed pointer"},
+      {"pfd", 0x3801, 6, 180, window, "speed bug window"},
+      {"pfd", 0x4001, 116, 116, window, "flight director window"},
+      {"pfd", 0x4201, 0, 0, window, "flight director window"},
+      {"pfd", 0x2001, 6, 21, window, "drum digit shows"},
+      {"pfd", 0x2201, 6, 2, transparent, "outside the drum's brackets"},
   };
   for (const Probe& p : probes) {
     const auto& images = bitmaps(p.gauge);
@@ -120,11 +171,13 @@ TEST(GaugeArt, NamedColoursSurviveThePalette) {
       {"elecpanel", 0x1902, {255, 212, 0}}, {"elecpanel", 0x2001, {0, 224, 72}},   {"elecpanel", 0x2002, {255, 212, 0}},
       {"eicas1", 0x1600, {0, 200, 60}},     {"eicas1", 0x1600, {255, 0, 0}},       {"eicas1", 0x1600, {255, 255, 0}},
       {"eicas1", 0x1301, {255, 255, 0}},
+      {"pfd", 0x2800, {240, 32, 32}},        {"pfd", 0x3400, {255, 214, 0}},       {"pfd", 0x2400, {255, 0, 255}},
+      {"pfd", 0x4000, {255, 0, 255}},        {"pfd", 0x4200, {255, 0, 255}},       {"pfd", 0x2600, {0, 230, 60}},
+      {"pfd", 0x3000, {240, 32, 32}},        {"pfd", 0x3800, {240, 32, 32}},
   };
   for (const Named& n : named) {
-    const IndexedImage& img = bitmaps(n.gauge).at(n.id);
-    const bool used =
-        std::any_of(img.pixels.begin(), img.pixels.end(), [&](std::uint8_t i) { return img.palette[i] == n.colour; });
+    const RgbImage& img = bitmaps(n.gauge).at(n.id);
+    const bool used = std::any_of(img.pixels.begin(), img.pixels.end(), [&](Rgb c) { return c == n.colour; });
     EXPECT_TRUE(used) << n.gauge << " 0x" << std::hex << n.id;
   }
 }

@@ -82,5 +82,15 @@ TEST(Wsprintf, FormatsDigitGroupsAndStaysInBounds) {
   EXPECT_STREQ(out, "1234");
 }
 
+// However large the buffer, the system's formatter writes 1023 characters and
+// its null at most, and so does ours.
+TEST(Wsprintf, CutsWhereTheSystemFormatterDoes) {
+  const std::string words(1020, 'a');
+  std::string out(2048, '#');
+  EXPECT_EQ(platform::wsprintfA(out.data(), out.size(), (words + "%d%%").c_str(), 12345), 1023u);
+  EXPECT_EQ(std::string(out.c_str()), words + "123");
+  EXPECT_EQ(out[1024], '#') << "nothing written past the system's 1024 bytes";
+}
+
 }  // namespace
 }  // namespace vortane

@@ -47,6 +47,15 @@ const GoldenCase kCases[] = {
     {"combi",      "on-the-ground", "set 75 1013.25\nset 76 29.92"},
     {"combi",      "cruise",     "set 74 12345.6\nset 61 200\nset 75 1013.25\nset 76 29.92"},
     {"combi",      "fast-and-low", "set 74 850\nset 61 470\nset 75 998\nset 76 29.47"},
+    {"pfd",        "screen-off", "set 61 250\nset 74 12345"},
+    {"pfd",        "cruise",     "named display 1\nset 1 10\nset 78 3\nset 80 15\nset 81 95\nset 854 110\nset 107 120\n"
+                                 "set 59 70\nset 40 -30\nset 61 235\nset 74 12345\nset 65 1500\nset 64 12000\nset 76 29.92\n"
+                                 "set 31 12.34\nset 829 5000\nset 106 1\nset 103 1\nset 848 0\nset 115 1\nset 116 250\n"
+                                 "set 108 1\nset 109 15000\nset 120 1500\nset 123 1"},
+    {"pfd",        "approach",   "named display 1\nnamed hdgdisplay 1\nnamed hdgperiod 999\nset 1 10\nset 78 -2.5\n"
+                                 "set 80 -20\nset 81 350\nset 854 10\nset 107 5\nset 59 20\nset 40 40\nset 41 -50\nset 44 1\n"
+                                 "set 61 140\nset 74 1850\nset 65 -700\nset 64 7000\nset 76 29.80\nset 31 4.2\nset 829 600\n"
+                                 "set 2 40000\nset 105 1\nset 848 1\nset 792 1\nset 793 0\nset 794 -10\nset 115 1\nset 116 135"},
     {"elecpanel",  "cold-and-dark", "set 364 0"},
     {"elecpanel",  "powered",    "set 364 1\ncycle\nclick elecpanel 1\nclick elecpanel 3\nclick elecpanel 4\n"
                                  "click elecpanel 5\nclick elecpanel 8"},
@@ -68,6 +77,26 @@ const GoldenCase kCases[] = {
                                                 "set 116 250\nset 109 12000\nset 120 -3000"},
     {"autopilot",  "mach-approach-at-night", "set 103 1\nset 112 1\nset 114 1\nset 117 1\nset 118 0.78\nset 116 250\n"
                                              "set 107 45\nset 120 3000\nlighting night"},
+    // Turning left onto a course, the screen switched on after the first draw.
+    {"hsi",        "arc-vor2",   "cycle\nnamed display 1\nset 81 250\nset 854 280\nset 107 230\nset 343 24\n"
+                                 "set 344 310\nset 341 5\nset 40 60\nset 59 300\nset 39 20\nsetint 24 0x0990\n"
+                                 "setint 27 0x1175\nset 31 12.34\nset 35 45.6\nset 848 1"},
+    {"hsi",        "rose-vor2",  "cycle\nnamed display 1\nnamed rose 1\nset 81 250\nset 854 280\nset 107 230\n"
+                                 "set 343 24\nset 344 310\nset 341 5\nset 40 60\nset 59 300\nset 39 20\n"
+                                 "setint 24 0x0990\nsetint 27 0x1175\nset 31 12.34\nset 35 45.6\nset 848 1"},
+    {"hsi",        "rose-adf",   "cycle\nnamed display 1\nnamed rose 1\nnamed adfvor 1\nset 81 250\nset 854 280\n"
+                                 "set 107 230\nset 343 24\nset 344 310\nset 341 5\nset 40 -30\nset 59 300\n"
+                                 "set 39 20\nsetint 24 0x1200\nsetint 16 0x0345\nsetint 18 0x0105\nset 31 8.6\n"
+                                 "set 848 0"},
+    // The APU's owner played as panels/apu.probe plays it: the block powered,
+    // "apu" on and the spool-up chain started at the next tick.
+    {"eicas2",     "cruise-apu-running", "set 1 100\ncycle\nnamed display 1\nnamed apupower 1\nnamed apu 1\n"
+                                         "set 341 15\nset 624 85.3\nset 643 86.1\nset 785 0.05\nset 787 -0.03\n"
+                                         "set 783 0.12\nset 74 41000\nnamed time4 101\ntick 600"},
+    {"eicas2",     "apu-starting-on-the-ground", "set 1 100\ncycle\nnamed display 1\nnamed apupower 1\nnamed apu 1\n"
+                                                 "set 341 15\nset 323 1\nset 324 1\nset 785 -0.17\nset 787 0.17\n"
+                                                 "set 783 0.42\nnamed time4 101\ntick 271"},
+    {"eicas2",     "screen-off", "set 624 85.3\nset 323 1\nnamed apupower 1"},
 };
 // clang-format on
 

@@ -3,7 +3,9 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -65,6 +67,21 @@ std::vector<Picture> render_states(std::string_view gauge, const std::vector<std
   std::error_code ignored;
   fs::remove_all(dir, ignored);
   return pictures;
+}
+
+double screen_angle(FacePixel from, FacePixel to) {
+  return std::atan2(to.y - from.y, to.x - from.x) * 180.0 / std::numbers::pi;
+}
+
+int count_along(const Picture& p, FacePixel pivot, double degrees, int from, int to, double side, bool (*test)(Pixel)) {
+  const double a = degrees * std::numbers::pi / 180.0;
+  int hits = 0;
+  for (int d = from; d <= to; ++d) {
+    const int x = static_cast<int>(std::floor(pivot.x + 0.5 + d * std::cos(a) - side * std::sin(a)));
+    const int y = static_cast<int>(std::floor(pivot.y + 0.5 + d * std::sin(a) + side * std::cos(a)));
+    if (p.contains(x, y)) hits += test(p.at(x, y));
+  }
+  return hits;
 }
 
 }  // namespace vortane::testing

@@ -37,4 +37,18 @@ bool write_png(const std::filesystem::path& file, const Picture& picture);
 // reported as a test failure and gives no pictures.
 std::vector<Picture> render_states(std::string_view gauge, const std::vector<std::string>& setups);
 
+// Needles as a picture shows them. Directions are screen angles: degrees
+// clockwise from the x axis, as y grows downwards.
+struct FacePixel {
+  int x, y;
+};
+
+// The direction from the centre of one face pixel to the centre of another.
+double screen_angle(FacePixel from, FacePixel to);
+
+// How many of the pixels along the ray from the centre of `pivot` at
+// `degrees`, `from` to `to` pixels out and `side` pixels to the ray's right,
+// pass `test`. A point off the picture passes nothing.
+int count_along(const Picture& p, FacePixel pivot, double degrees, int from, int to, double side, bool (*test)(Pixel));
+
 }  // namespace vortane::testing

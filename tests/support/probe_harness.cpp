@@ -92,7 +92,8 @@ ProbeRun run_probe(std::string_view script, const fs::path& module_dir) {
   ProbeRun run;
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   run.errors = read_all(err);
-  std::istringstream lines(read_all(out));
+  run.output = read_all(out);
+  std::istringstream lines(run.output);
   for (std::string line; std::getline(lines, line);) {
     auto value = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) {

@@ -19,6 +19,7 @@ struct ProbeRun {
   int status = -1;                    // exit status; 128 + signal when killed by one
   std::string errors;                 // standard error
   std::vector<nlohmann::json> lines;  // standard output, one JSON value a line
+  std::string output;                 // standard output as printed, its keys in the probe's order
 };
 
 // The build's gauge modules, and the host's fixture modules.

@@ -6,6 +6,7 @@
 // module boundary exports `Linkage` and `ImportTable` around it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -155,6 +156,43 @@ constexpr NeedleElement needle_at(uint32_t resource, PixelPoint pivot, PixelPoin
       .callback = callback,
   };
 }
+
+// One axis of a sprite: its source variable and how far one unit moves or
+// turns the picture (pixels, or degrees counter-clockwise).
+struct SpriteAxis {
+  ModuleVariable source;
+  double scale;
+};
+inline constexpr SpriteAxis kNoAxis = {token(0), 0};
+
+// A sprite whose window (resource + 1) lies at `position`, its picture
+// centred on and turned about `offset`, a grid point of the window; picture
+// scale 1 unless given.
+constexpr SpriteElement sprite_at(uint32_t resource, PixelPoint position, PixelPoint offset, SpriteAxis x, SpriteAxis y,
+                                  SpriteAxis rotation, ElementCallback x_callback, ElementCallback y_callback,
+                                  ElementCallback rotation_callback, Element** children, float picture_scale = 1) {
+  return SpriteElement{
+      .element = element_at(ElementKind::sprite, resource, position, offset, children),
+      .x_source = x.source,
+      .x_scale = x.scale,
+      .y_source = y.source,
+      .y_scale = y.scale,
+      .rotation_source = rotation.source,
+      .rotation_scale = rotation.scale,
+      .picture_scale_x = picture_scale,
+      .picture_scale_y = picture_scale,
+      .x_callback = x_callback,
+      .y_callback = y_callback,
+      .rotation_callback = rotation_callback,
+  };
+}
+
+// A needle's own calibration points, copied from a constant table (the
+// gauge's geometry, which its artwork draws by too): the host keeps a double
+// of its own in every point, so each needle needs storage it may write.
+// `needle_at(..., needle_scale<rudder_scale>, ...)`.
+template <const auto& points>
+inline auto needle_scale = std::to_array(points);
 
 // ---------------------------------------------------------------------------
 // The gauge callback

@@ -29,8 +29,10 @@ inline constexpr uint32_t kSoundFilename = 0x20000; // the name is a file name
 void PlaySoundA(const char* name, uint32_t flags);
 
 // Windows-style plain formatter: "%d" conversions of 32-bit integers and "%%",
-// nothing else. Writes at most `capacity` bytes, always null-terminated, and
-// returns the length written.
+// nothing else. Writes at most `capacity` bytes, and never more than the
+// system formatter's 1024, always null-terminated, and returns the length
+// written.
+inline constexpr size_t kSystemFormatterBytes = 1024;
 size_t wsprintfA(char* out, size_t capacity, const char* format, ...);
 
 }  // namespace vortane::platform

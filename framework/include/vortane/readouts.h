@@ -1,5 +1,5 @@
-// How the display screens (the engine and the systems display) show numbers
-// and words: the unit conversions their readouts share, and the readouts,
+// How the display screens (the engine, systems and flight displays) show
+// numbers and words: the unit conversions their readouts share, and the readouts,
 // labels and messages that light on every call.
 //
 // Every text is written by write_text, which narrows its value to single

@@ -114,6 +114,8 @@ void PlaySoundA(const char* name, uint32_t flags) {
 
 size_t wsprintfA(char* out, size_t capacity, const char* format, ...) {
   if (out == nullptr || capacity == 0) return 0;
+  // The system's formatter writes at most 1024 bytes, its null included.
+  if (capacity > kSystemFormatterBytes) capacity = kSystemFormatterBytes;
   va_list args;
   va_start(args, format);
   size_t length = 0;

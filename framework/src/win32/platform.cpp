@@ -86,12 +86,16 @@ size_t wsprintfA(char* out, size_t capacity, const char* format, ...) {
   if (out == nullptr || capacity == 0) return 0;
   // The system formatter writes at most 1024 bytes into a buffer it cannot
   // measure; format into one that size, then copy what fits.
-  char wide[1025];
+  char wide[kSystemFormatterBytes + 1];
+  wide[0] = '\0';
+  wide[kSystemFormatterBytes] = '\0';
   va_list args;
   va_start(args, format);
-  const int written = ::wvsprintfA(wide, format, args);
+  ::wvsprintfA(wide, format, args);
   va_end(args);
-  size_t length = written > 0 ? static_cast<size_t>(written) : 0;
+  // Measured, not taken from its count: when the text fills its 1024 bytes the
+  // count takes in the null, one more than the characters it wrote.
+  size_t length = std::strlen(wide);
   if (length >= capacity) length = capacity - 1;
   std::memcpy(out, wide, length);
   out[length] = '\0';

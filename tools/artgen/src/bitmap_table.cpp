@@ -74,9 +74,9 @@ std::vector<std::string> compare_with_table(std::string_view gauge, std::span<co
       problems.push_back(who + ": bitmap " + hex(id) + " is drawn " + std::to_string(c.width()) + " x " +
                          std::to_string(c.height()) + " but the table says " + std::to_string(row->width) + " x " +
                          std::to_string(row->height));
-    if (row->bits != 8)
+    if (row->bits != 8 && row->bits != 24)
       problems.push_back(who + ": bitmap " + hex(id) + " has " + std::to_string(row->bits) +
-                         " bits per pixel in the table; only 8 is written");
+                         " bits per pixel in the table; only 8 and 24 are written");
   }
   for (const auto& [id, picture] : drawn)
     if (!listed.contains(id)) problems.push_back(who + ": bitmap " + hex(id) + " is drawn but not in the table");

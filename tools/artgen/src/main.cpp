@@ -1,9 +1,11 @@
-// vortane-art: draw one gauge's bitmaps and write them as 8-bit BMP files.
+// vortane-art: draw one gauge's bitmaps and write them as BMP files, each at
+// the bits per pixel of its table row (8, with a palette, or 24).
 //
 //   vortane-art --table resources/<gauge>/bitmaps.txt <gauge> <outdir>
 //
 // Writes <outdir>/0x<id>.bmp for every picture, after checking that the
 // drawing agrees with the table on ids and sizes.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -13,7 +15,6 @@
 #include "artgen/bmp.h"
 #include "vortane/fileio/output_file.h"
 #include "artgen/gauge_art.h"
-#include "artgen/palette.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
     for (const artgen::Picture& p : pictures) {
       char name[32];
       std::snprintf(name, sizeof name, "0x%x.bmp", static_cast<unsigned>(p.id));
-      vortane::write_output_file(outdir / name, artgen::encode_bmp(artgen::quantize(p.canvas)));
+      const auto row = std::find_if(table.begin(), table.end(), [&](const artgen::BitmapRow& r) { return r.id == p.id; });
+      vortane::write_output_file(outdir / name, artgen::encode_picture(p.canvas, row->bits));
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vortane-art: %s: %s\n", gauge.c_str(), e.what());

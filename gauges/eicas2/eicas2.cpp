@@ -1,0 +1,60 @@
+// Systems display: aileron, rudder and stabiliser trims, four status
+// messages, the cabin readouts and labels, and the APU block with its spool
+// model, stepped one tick at a time by the "time4" and "time5" chains of an
+// owner outside the module; all under the panel's screen cover.
+#include "eicas2.h"
+
+namespace vortane::eicas2 {
+namespace {
+
+// Module-global storage, zero at load.
+int32_t first_draw_latch;
+SoundBinding sound;
+
+ModuleVariable header_variables[] = {
+    token(0), token(624), token(323), token(1), token(341), token(74), token(787),
+};
+static_assert(count_of(header_variables) == static_cast<uint32_t>(Input::count));
+
+}  // namespace
+
+ModuleVariable time4;
+ModuleVariable apu;
+ModuleVariable apupower;
+ModuleVariable display;
+ModuleVariable time5;
+
+double input(Input which) { return header_variables[static_cast<uint32_t>(which)].value.number; }
+
+namespace {
+
+const NamedVariable named_variables[] = {
+    {"time4", &time4}, {"apu", &apu}, {"apupower", &apupower}, {"display", &display}, {"time5", &time5},
+};
+
+// The model's state and "time5"; "display" is left to the other screens,
+// which clear it at their first draw.
+void first_draw_reset() { reset_apu(); }
+
+const GaugeLifecycle life = {
+    .sound = &sound,
+    .first_draw_latch = &first_draw_latch,
+    .header_variables = header_variables,
+    .header_variable_count = count_of(header_variables),
+    .named_variables = named_variables,
+    .named_variable_count = count_of(named_variables),
+    .first_draw_reset = first_draw_reset,
+    .update = run_apu,
+};
+
+MouseArea mouse_areas[] = {kMouseListParent, kMouseListEnd};
+
+}  // namespace
+}  // namespace vortane::eicas2
+
+namespace vortane {
+
+GaugeDescriptor module_gauge =
+    gauge_descriptor(VORTANE_GAUGE_NAME, &eicas2::root, eicas2::mouse_areas, gauge_callback<eicas2::life>);
+
+}  // namespace vortane

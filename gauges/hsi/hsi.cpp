@@ -1,0 +1,78 @@
+// Navigation display with horizontal situation indicator: an arc view and a
+// full-rose view of the compass card with course arrow, deviation bar,
+// selected heading and bearing pointer, chosen by the panel's "rose"; the
+// bearing source and its readouts chosen by "adfvor"; the top line, the
+// receiver readouts and the source annunciation; all under the screen cover.
+#include "hsi.h"
+
+namespace vortane::hsi {
+namespace {
+
+// Module-global storage, zero at load.
+int32_t first_draw_latch;
+SoundBinding sound;
+
+// clang-format off
+ModuleVariable header_variables[] = {
+    token(107), token(81), token(854), token(344), token(49), token(0),
+    token(58),  token(59), token(39),  token(18),  token(848), token(364),
+};
+// clang-format on
+static_assert(count_of(header_variables) == static_cast<uint32_t>(Input::count));
+
+}  // namespace
+
+ModuleVariable rose;
+ModuleVariable adfvor;
+ModuleVariable display;
+
+ModuleVariable& input_slot(Input which) { return header_variables[static_cast<uint32_t>(which)]; }
+double input(Input which) { return input_slot(which).value.number; }
+
+bool shown(Shown when) {
+  switch (when) {
+    case Shown::always: return true;
+    case Shown::arc: return named_read(rose) != 1;
+    case Shown::arc_labelled: return named_read(rose) == 0;
+    case Shown::full_rose: return named_read(rose) == 1;
+  }
+  return true;
+}
+
+bool vor2_selected() { return named_read(adfvor) == 0; }
+bool adf_selected() { return named_read(adfvor) == 1; }
+
+namespace {
+
+const NamedVariable named_variables[] = {{"rose", &rose}, {"adfvor", &adfvor}, {"display", &display}};
+
+// The display starts dark, in the arc view with the VOR 2, until the gauges
+// that own these choices make them.
+void first_draw_reset() {
+  named_write(rose, 0);
+  named_write(adfvor, 0);
+  named_write(display, 0);
+}
+
+const GaugeLifecycle life = {
+    .sound = &sound,
+    .first_draw_latch = &first_draw_latch,
+    .header_variables = header_variables,
+    .header_variable_count = count_of(header_variables),
+    .named_variables = named_variables,
+    .named_variable_count = count_of(named_variables),
+    .first_draw_reset = first_draw_reset,
+    .update = nullptr,
+};
+
+MouseArea mouse_areas[] = {kMouseListParent, kMouseListEnd};
+
+}  // namespace
+}  // namespace vortane::hsi
+
+namespace vortane {
+
+GaugeDescriptor module_gauge =
+    gauge_descriptor(VORTANE_GAUGE_NAME, &hsi::root, hsi::mouse_areas, gauge_callback<hsi::life>);
+
+}  // namespace vortane

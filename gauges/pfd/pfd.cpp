@@ -1,0 +1,75 @@
+// Primary flight display: attitude sphere, speed and altitude tapes, heading
+// rose with its symbols, vertical speed, flight director, and the
+// annunciations and readouts around them. No mouse areas, no sounds, no key
+// events; the panel's "display" covers the screen, and "hdgdisplay" and
+// "hdgperiod" carry the selected-heading readout from the autopilot.
+#include "pfd.h"
+
+namespace vortane::pfd {
+namespace {
+
+// Module-global storage, zero at load.
+int32_t first_draw_latch;
+SoundBinding sound;
+
+// clang-format off
+ModuleVariable header_variables[] = {
+    token(61),  token(74),  token(854), token(81),  token(108), token(115), token(117), token(44),
+    token(107), token(106), token(105), token(104), token(112), token(103), token(123), token(0),
+    token(65),  token(556), token(829), token(2),   token(80),  token(740), token(793), token(78),
+    token(792), token(794), token(848), token(64),  token(116), token(1),
+};
+// clang-format on
+static_assert(count_of(header_variables) == header_count);
+
+}  // namespace
+
+ModuleVariable display;
+ModuleVariable hdgdisplay;
+ModuleVariable hdgperiod;
+
+double header(Header variable) { return header_variables[variable].value.number; }
+
+namespace {
+
+const NamedVariable named_variables[] = {
+    {"display", &display},
+    {"hdgdisplay", &hdgdisplay},
+    {"hdgperiod", &hdgperiod},
+};
+
+// The screen stays covered until another gauge of the panel sets "display".
+void first_draw_reset() {
+  named_write(display, 0);
+  named_write(hdgdisplay, 0);
+  named_write(hdgperiod, 0);
+}
+
+// The selected-heading readout ends on the update whose tick is exactly the
+// one the autopilot set; a tick that passes it between two updates leaves
+// the readout up.
+void heading_readout_expiry() {
+  const auto period_end = static_cast<uint32_t>(named_read(hdgperiod));
+  if (static_cast<double>(period_end) == header(tick)) named_write(hdgdisplay, 0);
+}
+
+const GaugeLifecycle life = {
+    .sound = &sound,
+    .first_draw_latch = &first_draw_latch,
+    .header_variables = header_variables, .header_variable_count = count_of(header_variables),
+    .named_variables = named_variables, .named_variable_count = count_of(named_variables),
+    .first_draw_reset = first_draw_reset,
+    .update = heading_readout_expiry,
+};
+
+MouseArea mouse_areas[] = {kMouseListParent, kMouseListEnd};
+
+}  // namespace
+}  // namespace vortane::pfd
+
+namespace vortane {
+
+GaugeDescriptor module_gauge =
+    gauge_descriptor(VORTANE_GAUGE_NAME, &pfd::root, pfd::mouse_areas, gauge_callback<pfd::life>);
+
+}  // namespace vortane
