@@ -41,10 +41,12 @@ using nlohmann::json;
 using namespace vortane::stress;
 
 // Each value as a probe script writes it.
+// clang-format off
 const char* const kHostileValues[] = {
     "nan", "inf", "-inf", "0", "-0", "1e300", "-1e300", "1.7976931348623157e308", "-1.7976931348623157e308",
     "5e-324", "2147483647.5", "4294967296", "-1", "-2147483648",
 };
+// clang-format on
 const char* const kHostileIntegers[] = {"-2147483648", "2147483647", "-1", "0", "1", "2", "0xFFFFFFFF", "65535"};
 const char* const kHostileCoordinates[] = {"-2147483648", "2147483647", "-1", "0", "100000"};
 // Service ids beyond the four the gauges answer: the gauges do nothing on them.
@@ -183,9 +185,8 @@ std::string check_run(const ProgramRun& run, const Script& script) {
 }
 
 int usage() {
-  std::fputs(
-      "usage: hostile_values [--seed S | --seeds N [--first-seed S]] [--sets N] [--gauge NAME] [--keep DIR]\n",
-      stderr);
+  std::fputs("usage: hostile_values [--seed S | --seeds N [--first-seed S]] [--sets N] [--gauge NAME] [--keep DIR]\n",
+             stderr);
   return 2;
 }
 
@@ -218,6 +219,9 @@ int main(int argc, char** argv) {
   if (seeds == 0 || sets == 0) return usage();
   const uint64_t first = first_seed.value_or(fresh_seed());
   if (keep) fs::create_directories(*keep);
+  std::printf("hostile values: seeds %" PRIu64 " to %" PRIu64 " (run one again with --seed S)\n", first,
+              first + seeds - 1);
+  std::fflush(stdout);
 
   size_t findings = 0, runs = 0;
   for (const std::string& gauge : gauge_list()) {
@@ -246,7 +250,8 @@ int main(int argc, char** argv) {
                   gauge.c_str(), seed, wrong.c_str(), (fs::current_path() / name).c_str(), seed, gauge.c_str());
     }
   }
-  std::printf("hostile values: seeds %" PRIu64 " to %" PRIu64 ", %zu value sets x 5 cycles a run, %zu runs, %zu findings\n",
+  std::printf("hostile values: seeds %" PRIu64 " to %" PRIu64
+              ", %zu value sets x 5 cycles a run, %zu runs, %zu findings\n",
               first, first + seeds - 1, sets, runs, findings);
   if (runs == 0 && findings == 0) {
     std::puts("no gauge was run");
