@@ -10,9 +10,12 @@
 #                                          paths, in the sanitizer build; ARGS for
 #                                          hostile_sweep: --count N (default 30),
 #                                          --seed S, --kind KIND, --case ID
-#   tools/stress.sh load-cycles [ROUNDS]   every module loaded, cycled, clicked,
+#   tools/stress.sh load-cycles [ROUNDS] [--seed S]
+#                                          every module loaded, cycled, clicked,
 #                                          killed and unloaded ROUNDS times (default
-#                                          10000) in the release build
+#                                          10000) in the release build, with
+#                                          refused files, an absent sound library
+#                                          and hostile values among them
 #
 # Every seeded run prints its seed; give it back with --seed to replay.
 set -euo pipefail
@@ -46,10 +49,12 @@ case "$command" in
     ;;
   load-cycles)
     build default load_cycles
-    exec build/bin/load_cycles --rounds "${1:-10000}"
+    rounds=10000
+    case "${1:-}" in '' | -*) ;; *) rounds="$1"; shift ;; esac
+    exec build/bin/load_cycles --rounds "$rounds" "$@"
     ;;
   *)
-    sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac
