@@ -200,9 +200,11 @@ int main(int argc, char** argv) {
     std::fputs("load_cycles: no modules, or fewer than 10 rounds\n", stderr);
     return 2;
   }
+  // Line by line: what a round found is on the page before a sanitizer's
+  // report at exit ends the process.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const uint64_t seed = seed_arg.value_or(vortane::stress::fresh_seed());
   std::printf("load_cycles: seed %" PRIu64 " (run again with --seed %" PRIu64 ")\n", seed, seed);
-  std::fflush(stdout);
   const vortane::stress::Scratch scratch("load-cycles");
   const std::vector<fs::path> refused = refused_files(modules, scratch.dir);
   std::vector<fs::path> watched = modules;
