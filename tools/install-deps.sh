@@ -4,10 +4,14 @@
 # with sudo available); does nothing slow when everything is there.
 #   tools/install-deps.sh           the native build and its tests
 #   tools/install-deps.sh windows   the Windows cross builds and Wine
+#   tools/install-deps.sh fuzz      clang and libFuzzer, for tools/fuzz.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-if [ "${1:-}" = windows ]; then
+if [ "${1:-}" = fuzz ]; then
+  # libFuzzer and the sanitizer runtimes of Debian's clang (tools/fuzz.sh).
+  packages=(clang libclang-rt-14-dev libfuzzer-14-dev)
+elif [ "${1:-}" = windows ]; then
   packages=(
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
     binutils-mingw-w64-i686 binutils-mingw-w64-x86-64

@@ -183,6 +183,9 @@ void GaugeModule::walk_elements() {
       if (child == nullptr) break;
       if (i == kMaxElements) fail("children list of element " + std::to_string(index) + " has no end");
       children.push_back(child);
+      // An entry that is no element of the module ends the list here: the walk
+      // refuses it as that element, and nothing past a corrupt end is read.
+      if (!aligned(child) || !library_->holds(child, sizeof(Element), Access::write)) break;
     }
     for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back({*it, index});
   }

@@ -160,6 +160,11 @@ PanelHost::PanelHost() {
 }
 
 PanelHost::~PanelHost() {
+  // A panel that closes takes its gauges down first, as the simulator does: a
+  // gauge releases its sound library reference only when killed, and one
+  // unloaded live would leave that reference behind for good.
+  for (LoadedGauge& gauge : gauges_)
+    if (gauge.live) kill(gauge);
   gauges_.clear();  // unloads the modules while the hooks still reach this host
   g_host = nullptr;
 }

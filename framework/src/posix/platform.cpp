@@ -9,6 +9,7 @@
 // A panel host that exports its hooks sees every call and may make a library
 // unavailable; without a host the calls are the plain dlopen family.
 #include <dlfcn.h>
+#include <limits.h>
 #include <link.h>
 #include <unistd.h>
 
@@ -64,27 +65,41 @@ void report(const char* call, const char* name, bool ok) {
   }
 }
 
-std::string program_directory() {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+// The directory of the running program, read from the system once. A plain
+// array, not a string: a module allocates nothing, and a static with a
+// destructor would register an exit handler at every load of the module.
+struct ProgramDirectory {
+  char path[4096] = {};
+};
+
+ProgramDirectory program_directory() {
+  ProgramDirectory directory;
+  const ssize_t length = readlink("/proc/self/exe", directory.path, sizeof directory.path - 1);
   if (length <= 0) return {};
-  path[length] = '\0';
-  const char* slash = std::strrchr(path, '/');
-  return slash == nullptr ? std::string() : std::string(path, static_cast<size_t>(slash - path));
+  directory.path[length] = '\0';
+  if (char* slash = std::strrchr(directory.path, '/'))
+    *slash = '\0';
+  else
+    directory.path[0] = '\0';
+  return directory;
 }
 
 bool is_bare(const char* name) { return std::strchr(name, '/') == nullptr && std::strchr(name, '.') == nullptr; }
 
-// Opens the library with `mode`, trying the program's directory first.
+// Opens the library with `mode`, trying the program's directory first. A bare
+// name too long for a file name opens nothing.
 void* open_library(const char* name, int mode) {
   if (!is_bare(name)) return dlopen(name, mode);
-  const std::string file = std::string(name) + ".so";
+  char file[NAME_MAX + 1];
+  const int file_length = std::snprintf(file, sizeof file, "%s.so", name);
+  if (file_length < 0 || static_cast<size_t>(file_length) >= sizeof file) return nullptr;
   // Every update looks the sound library up, so the program's directory,
   // which cannot change while it runs, is read from the system once.
-  static const std::string directory = program_directory();
-  const std::string beside_program = directory + "/" + file;
-  if (void* handle = dlopen(beside_program.c_str(), mode)) return handle;
-  return dlopen(file.c_str(), mode);
+  static const ProgramDirectory directory = program_directory();
+  char beside_program[sizeof directory.path + sizeof file + 1];
+  std::snprintf(beside_program, sizeof beside_program, "%s/%s", directory.path, file);
+  if (void* handle = dlopen(beside_program, mode)) return handle;
+  return dlopen(file, mode);
 }
 
 // The bare name a handle was loaded under, for the host's log.
