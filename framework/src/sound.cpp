@@ -24,7 +24,8 @@ void load(SoundBinding& sound) {
 // Looks the library up among those loaded (no reference taken), and loads it
 // only when it is not there.
 void find(SoundBinding& sound) {
-  sound.library = platform::GetModuleHandleA(kSoundLibraryName);
+  sound.library = sound.holds_reference ? platform::GetModuleHandleHeld(kSoundLibraryName, sound.library)
+                                        : platform::GetModuleHandleA(kSoundLibraryName);
   if (sound.library == nullptr) {
     // Only reachable when no module holds it, this one included.
     load(sound);
@@ -47,7 +48,11 @@ void sound_initialise(SoundBinding& sound) {
 }
 
 void sound_update(SoundBinding& sound) {
+  // With a reference held since the last service the library is the one the
+  // functions were resolved from, and it cannot have moved: they stand.
+  const bool resolved = sound.holds_reference && sound.library != nullptr;
   find(sound);
+  if (resolved) return;
   // Found, but loaded by someone else: keeping its functions would leave this
   // module calling into memory that the other holder may unload (another
   // gauge killed, another panel closed). Take a reference of our own.

@@ -2,6 +2,7 @@
 // the 32 labels, then the five levers.
 #include "elecpanel.h"
 #include "geometry.h"
+#include "vortane/readouts.h"
 
 namespace vortane::elecpanel {
 namespace {
@@ -26,11 +27,11 @@ double VORTANE_CALL apu_gen_lever(Element*) { return apu_gen_switch; }
 double VORTANE_CALL gen2_lever(Element*) { return gen2_switch; }
 
 // Lit with the panel, then the words; the number of the format lands far
-// right of the box, so only the words show.
+// right of the box, so only the words show. The text is made at build time.
 template <FormatText format>
 double VORTANE_CALL label(Element* element) {
   light_with_panel(element, battery_master());
-  return write_label(element, format.text);
+  return write_label_of<format>(element);
 }
 
 constexpr const char* arial = "Arial";
@@ -46,11 +47,10 @@ constexpr StringElement label_at(PixelPoint position, BoxSize box, const char* f
 
 extern StaticImageElement panel_face;
 extern IconElement dc_button_lamp, ac_button_lamp;
-extern StringElement ac_name, panel_title, dc_word, service_word, battery_word, master_word,
-    dc_service_off, dc_service_on, gen1_name, apu_gen_name, gen2_name, battery_off, battery_on, idg1_name,
-    ac_power_title, idg2_name, idg1_disc, ac_ess_xfer_title, idg2_disc, gen1_off_reset, apu_gen_off_reset,
-    gen2_off_reset, gen1_on, apu_gen_on, gen2_on, dc_power_title, xfer_word, auto_word, tie1_name, tie2_name,
-    ess_tie_name, dc_name;
+extern StringElement ac_name, panel_title, dc_word, service_word, battery_word, master_word, dc_service_off,
+    dc_service_on, gen1_name, apu_gen_name, gen2_name, battery_off, battery_on, idg1_name, ac_power_title, idg2_name,
+    idg1_disc, ac_ess_xfer_title, idg2_disc, gen1_off_reset, apu_gen_off_reset, gen2_off_reset, gen1_on, apu_gen_on,
+    gen2_on, dc_power_title, xfer_word, auto_word, tie1_name, tie2_name, ess_tie_name, dc_name;
 extern IconElement dc_service_lever_icon, battery_lever_icon, gen1_lever_icon, apu_gen_lever_icon, gen2_lever_icon;
 
 StaticImageElement panel_face = {
@@ -98,9 +98,11 @@ StringElement dc_name             = label_at<"DC%400.0f">(                      
 
 IconElement dc_service_lever_icon =
     icon_at(0x2100, dc_service_lever_position, 2, dc_service_lever, followed_by<battery_lever_icon>);
-IconElement battery_lever_icon = icon_at(0x2200, battery_lever_position, 2, battery_lever, followed_by<gen1_lever_icon>);
+IconElement battery_lever_icon =
+    icon_at(0x2200, battery_lever_position, 2, battery_lever, followed_by<gen1_lever_icon>);
 IconElement gen1_lever_icon = icon_at(0x2300, gen1_lever_position, 2, gen1_lever, followed_by<apu_gen_lever_icon>);
-IconElement apu_gen_lever_icon = icon_at(0x2400, apu_gen_lever_position, 2, apu_gen_lever, followed_by<gen2_lever_icon>);
+IconElement apu_gen_lever_icon =
+    icon_at(0x2400, apu_gen_lever_position, 2, apu_gen_lever, followed_by<gen2_lever_icon>);
 IconElement gen2_lever_icon = icon_at(0x2500, gen2_lever_position, 2, gen2_lever, nullptr);
 
 }  // namespace

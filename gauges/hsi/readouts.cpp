@@ -22,13 +22,40 @@ int32_t digit(uint32_t packed_value, uint32_t group) {
 // above 9 prints as two digits, so the text can run to 11 characters.
 double read_frequency(const char* text) { return narrow_to_single(std::atof(text)); }
 
+// A frequency read from its packed digits, kept with the digits it was read
+// from: a radio stays tuned for many cycles, and formatting and reading the
+// text back costs more than the rest of the display's cycle.
+// Two receivers read through one function, so a few frequencies are kept.
+struct FrequencyMemo {
+  struct Entry {
+    bool valid;
+    uint64_t digits;
+    double frequency;
+  };
+  Entry entries[4];
+  uint32_t next;
+
+  const double* find(uint64_t digits) const {
+    for (const Entry& e : entries)
+      if (e.valid && e.digits == digits) return &e.frequency;
+    return nullptr;
+  }
+  double keep(uint64_t digits, double frequency) {
+    entries[next] = {true, digits, frequency};
+    next = (next + 1) % 4;
+    return frequency;
+  }
+};
+FrequencyMemo nav_memo, adf_memo;
+
 // A navigation receiver's frequency: the hundreds' 1 is implied, so 0x1130
 // reads 111.30.
 double nav_frequency(Element* element) {
   const uint32_t n = packed(as_string(element)->source[0]);
+  if (const double* known = nav_memo.find(n)) return *known;
   char text[16];
   platform::wsprintfA(text, sizeof text, "1%d%d.%d%d", digit(n, 3), digit(n, 2), digit(n, 1), digit(n, 0));
-  return read_frequency(text);
+  return nav_memo.keep(n, read_frequency(text));
 }
 
 // The ADF's frequency: its own token gives the hundreds, tens and units, the
@@ -36,10 +63,12 @@ double nav_frequency(Element* element) {
 double adf_frequency_of(Element* element) {
   const uint32_t p = packed(as_string(element)->source[0]);
   const uint32_t q = packed(input_slot(Input::adf_digits));
+  const uint64_t digits = uint64_t{q} << 32 | p;
+  if (const double* known = adf_memo.find(digits)) return *known;
   char text[16];
   platform::wsprintfA(text, sizeof text, "%d%d%d%d.%d", digit(q, 2), digit(p, 2), digit(p, 1), digit(p, 0),
                       digit(q, 0));
-  return read_frequency(text);
+  return adf_memo.keep(digits, read_frequency(text));
 }
 
 // The first receiver tunes an ILS below 112 MHz and a VOR from 111.95 up, as

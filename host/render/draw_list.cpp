@@ -36,48 +36,76 @@ std::optional<PictureSize> size_of(const GaugeModule& module, uint32_t id) {
 
 std::optional<PictureSize> Placing::picture(uint32_t id) const { return size_of(module, id); }
 
-void Placing::add_picture(uint32_t id, const Transform& transform, std::optional<DrawWindow> window) {
-  DrawItem item;
+DrawItem& Placing::next_item() {
+  if (placed == list.items.size()) list.items.emplace_back();
+  DrawItem& item = list.items[placed++];
+  // Every field as a new item has it; the strings keep their storage.
   item.kind = DrawItemKind::picture;
   item.element = element;
   item.tone = tone;
   item.clip = face;
-  item.resource_id = id;
-  item.transform = transform;
+  item.resource_id = 0;
+  item.transform = {};
+  item.window.reset();
+  item.text.clear();
+  item.font.clear();
+  item.weight = 0;
+  item.colour = 0;
+  item.box = {};
+  return item;
+}
+
+void Placing::add_picture(uint32_t id, const Transform& transform, std::optional<DrawWindow> window) {
+  ClipRect clip = face;
   if (window) {
     const auto frame = picture(window->resource_id);
     if (!frame) return;
-    item.clip = intersect(face, span(window->position.x, window->position.y, frame->width, frame->height));
-    item.window = window;
+    clip = intersect(face, span(window->position.x, window->position.y, frame->width, frame->height));
   }
-  list.items.push_back(std::move(item));
+  DrawItem& item = next_item();
+  item.clip = clip;
+  item.resource_id = id;
+  item.transform = transform;
+  item.window = window;
 }
 
-void Placing::add_text(DrawItem text) {
-  text.kind = DrawItemKind::text;
-  text.element = element;
-  text.tone = tone;
-  text.clip = intersect(face, span(text.box.x, text.box.y, text.box.width, text.box.height));
-  list.items.push_back(std::move(text));
+void Placing::add_text(const DrawItem& text) {
+  DrawItem& item = next_item();
+  item.kind = DrawItemKind::text;
+  item.clip = intersect(face, span(text.box.x, text.box.y, text.box.width, text.box.height));
+  item.text.assign(text.text);
+  item.font.assign(text.font);
+  item.weight = text.weight;
+  item.colour = text.colour;
+  item.box = text.box;
 }
 
 DrawList place_gauge(const GaugeModule& module, Lighting lighting) {
+  DrawList list;
+  place_gauge_into(list, module, lighting);
+  return list;
+}
+
+void place_gauge_into(DrawList& list, const GaugeModule& module, Lighting lighting) {
   const auto elements = module.elements();
   if (elements.empty()) throw RenderError("module " + module.name() + ": has no elements to draw");
   const auto face = size_of(module, elements[0].element->resource_id);
   if (!face)
     throw RenderError("module " + module.name() + ": its first element has no bitmap to give the face its size");
-  DrawList list{module.name(), face->width, face->height, {}};
+  if (list.module != module.name()) list.module = module.name();
+  list.width = face->width;
+  list.height = face->height;
+  size_t placed = 0;
   for (size_t index = 0; index < elements.size(); ++index) {
     const ElementState& state = elements[index];
     const uint32_t flags = state.element->flags;
     if ((flags & kFlagHidden) != 0) continue;
     const bool dimmed = lighting == Lighting::night && (flags & kFlagLit) == 0;
-    Placing placing{module, ClipRect{0, 0, face->width, face->height}, index, dimmed ? kNightUnlitTone : kFullTone,
-                    list};
+    Placing placing{
+        module, ClipRect{0, 0, face->width, face->height}, index, dimmed ? kNightUnlitTone : kFullTone, list, placed};
     kind_row(state.element->kind).place(state, placing);
   }
-  return list;
+  list.items.resize(placed);
 }
 
 }  // namespace vortane::host::render

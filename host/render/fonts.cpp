@@ -18,6 +18,8 @@ namespace {
 constexpr int32_t kTallestCell = 1024;
 // Capital height in ems for a face that does not say (about Liberation Sans's).
 constexpr double kCapsWithoutTable = 0.69;
+// How many (font, weight, size) choices are remembered by name.
+constexpr size_t kRecentSizes = 32;
 }  // namespace
 
 struct Fonts::Face {
@@ -58,6 +60,17 @@ Fonts::Face& Fonts::face(const std::filesystem::path& file) {
 }
 
 Fonts::Sized& Fonts::sized(std::string_view font_name, uint32_t weight, int32_t box_height) {
+  const bool bold = weight >= 600;
+  for (const Recent& r : recent_)
+    if (r.bold == bold && r.box_height == box_height && r.font_name == font_name) return *r.sized;
+  Sized& s = sized_for(font_name, weight, box_height);
+  // A panel names a handful of fonts and sizes; past that, the oldest goes.
+  if (recent_.size() == kRecentSizes) recent_.erase(recent_.begin());
+  recent_.push_back(Recent{std::string(font_name), bold, box_height, &s});
+  return s;
+}
+
+Fonts::Sized& Fonts::sized_for(std::string_view font_name, uint32_t weight, int32_t box_height) {
   const std::filesystem::path file = file_for(font_name, weight);
   const int32_t cell = std::min(box_height, kTallestCell);
   auto key = std::make_tuple(file, cell);
@@ -79,6 +92,7 @@ Fonts::Sized& Fonts::sized(std::string_view font_name, uint32_t weight, int32_t 
 }
 
 const Fonts::Glyph& Fonts::glyph(Sized& s, uint32_t code) {
+  if (code < s.by_byte.size() && s.by_byte[code] != nullptr) return *s.by_byte[code];
   auto it = s.glyphs.find(code);
   if (it != s.glyphs.end()) return it->second;
   const FT_Face ft = s.face->face;
@@ -101,7 +115,9 @@ const Fonts::Glyph& Fonts::glyph(Sized& s, uint32_t code) {
     }
   }
   ++glyphs_rendered_;
-  return s.glyphs.emplace(code, std::move(g)).first->second;
+  const Glyph& kept = s.glyphs.emplace(code, std::move(g)).first->second;
+  if (code < s.by_byte.size()) s.by_byte[code] = &kept;
+  return kept;
 }
 
 Fonts::Setting Fonts::setting(std::string_view text, int32_t width, int32_t height, std::string_view font_name,
@@ -122,16 +138,16 @@ Fonts::Setting Fonts::setting(std::string_view text, int32_t width, int32_t heig
   return out;
 }
 
-void Fonts::draw(Image& target, std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height,
-                 uint32_t colour, std::string_view font_name, uint32_t weight, uint16_t tone) {
+void Fonts::layout(std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height,
+                   std::string_view font_name, uint32_t weight, int32_t bounds_width, int32_t bounds_height,
+                   std::vector<PlacedGlyph>& out) {
+  out.clear();
   if (width <= 0 || height <= 0 || text.empty()) return;
   const raster::Rect box{x, y, static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{x} + width)),
                          static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{y} + height))};
-  const raster::Rect clip = box.intersect(raster::whole(target));
+  const raster::Rect clip = box.intersect(raster::Rect{0, 0, bounds_width, bounds_height});
   if (clip.empty()) return;
   Sized& s = sized(font_name, weight, height);
-  const Rgba ink{static_cast<uint8_t>(colour & 0xFF), static_cast<uint8_t>((colour >> 8) & 0xFF),
-                 static_cast<uint8_t>((colour >> 16) & 0xFF), 255};
   const int64_t baseline = int64_t{y} + s.ascent;
   int64_t pen = x;
   for (const char ch : text) {
@@ -140,10 +156,23 @@ void Fonts::draw(Image& target, std::string_view text, int32_t x, int32_t y, int
     const int64_t gx = pen + g.left;
     const int64_t gy = baseline - g.top;
     if (!g.coverage.empty() && gx < clip.x1 && gx + g.width > clip.x0 && gy < clip.y1 && gy + g.height > clip.y0)
-      raster::blend_coverage(target, g.coverage.data(), g.width, g.width, g.height, static_cast<int32_t>(gx),
-                             static_cast<int32_t>(gy), clip, ink, tone);
+      out.push_back(PlacedGlyph{g.coverage.data(), g.width, g.height, gx, gy});
     pen += g.advance;
   }
+}
+
+void Fonts::draw(Image& target, std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height,
+                 uint32_t colour, std::string_view font_name, uint32_t weight, uint16_t tone) {
+  layout(text, x, y, width, height, font_name, weight, target.width, target.height, placed_);
+  if (placed_.empty()) return;
+  const raster::Rect box{x, y, static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{x} + width)),
+                         static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{y} + height))};
+  const raster::Rect clip = box.intersect(raster::whole(target));
+  const Rgba ink{static_cast<uint8_t>(colour & 0xFF), static_cast<uint8_t>((colour >> 8) & 0xFF),
+                 static_cast<uint8_t>((colour >> 16) & 0xFF), 255};
+  for (const PlacedGlyph& g : placed_)
+    raster::blend_coverage(target, g.coverage, g.width, g.width, g.height, static_cast<int32_t>(g.x),
+                           static_cast<int32_t>(g.y), clip, ink, tone);
 }
 
 }  // namespace vortane::host::render

@@ -32,14 +32,25 @@ GaugePainter::GaugePainter(const GaugeModule& module, Fonts& fonts) : module_(mo
 
 GaugePainter::~GaugePainter() = default;
 
+raster::SampledLayer* GaugePainter::layer_for(size_t element) {
+  if (element >= layers_.size()) layers_.resize(element + 1);
+  if (!layers_[element]) layers_[element] = std::make_unique<raster::SampledLayer>();
+  return layers_[element].get();
+}
+
 const Image* GaugePainter::picture(uint32_t id) {
+  const raster::Picture* p = prepared(id);
+  return p != nullptr ? &p->image : nullptr;
+}
+
+const raster::Picture* GaugePainter::prepared(uint32_t id) {
   auto it = pictures_.find(id);
   if (it != pictures_.end()) return it->second.get();
-  std::unique_ptr<Image> out;
+  std::unique_ptr<raster::Picture> out;
   const BitmapSource* source = module_.bitmaps();
   if (const auto dib = source != nullptr ? source->dib(id) : std::nullopt) {
     try {
-      out = std::make_unique<Image>(picture_from_dib(*dib));
+      out = std::make_unique<raster::Picture>(raster::make_picture(picture_from_dib(*dib)));
     } catch (const BitmapError& e) {
       throw RenderError("module " + module_.name() + ": bitmap " + std::to_string(id) +
                         " cannot be drawn: " + e.what());
@@ -56,13 +67,21 @@ const raster::WindowMask* GaugePainter::window(uint32_t id) {
   if (const auto dib = source != nullptr ? source->dib(id) : std::nullopt) {
     try {
       WindowParts parts = window_from_dib(*dib);
-      out = std::make_unique<raster::WindowMask>(raster::WindowMask{std::move(parts.overlay), std::move(parts.shows)});
+      out = std::make_unique<raster::WindowMask>(
+          raster::WindowMask{std::move(parts.overlay), std::move(parts.shows), raster::Spans{}});
+      raster::make_window_spans(*out);
     } catch (const BitmapError& e) {
       throw RenderError("module " + module_.name() + ": window bitmap " + std::to_string(id) +
                         " cannot be drawn: " + e.what());
     }
   }
   return windows_.emplace(id, std::move(out)).first->second.get();
+}
+
+GaugePainter::WindowPicture GaugePainter::window_parts(uint32_t id) {
+  const raster::WindowMask* w = window(id);
+  if (w == nullptr) return {};
+  return {&w->overlay, w->shows.data()};
 }
 
 Image GaugePainter::paint(const PaintOptions& options) {
@@ -76,7 +95,13 @@ void GaugePainter::paint_into(Image& frame, const PaintOptions& options) {
     frame = Image(width_, height_);
   else
     std::fill(frame.rgba.begin(), frame.rgba.end(), uint8_t{0});
-  draw(frame, place_gauge(module_, options.lighting));
+  place_gauge_into(list_, module_, options.lighting);
+  draw(frame, list_);
+}
+
+const Image& GaugePainter::paint_face(const PaintOptions& options) {
+  paint_into(face_, options);
+  return face_;
 }
 
 void GaugePainter::draw(Image& frame, const DrawList& list) {
@@ -90,8 +115,9 @@ void GaugePainter::draw_item(Image& frame, const DrawItem& item) {
                 item.weight, item.tone);
     return;
   }
-  const Image* pic = picture(item.resource_id);
-  if (pic == nullptr) return;
+  const raster::Picture* prepared_picture = prepared(item.resource_id);
+  if (prepared_picture == nullptr) return;
+  const raster::Picture& pic = *prepared_picture;
   const Transform& t = item.transform;
   const Affine to_screen{t.a, t.b, t.c, t.d, t.e, t.f};
   const bool translation = t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1;
@@ -105,16 +131,18 @@ void GaugePainter::draw_item(Image& frame, const DrawItem& item) {
     const raster::WindowMask* win = window(item.window->resource_id);
     if (win == nullptr) return;
     // The whole window: its own colours show wherever the picture lies.
-    raster::draw_mapped(frame, *pic, to_src, clip, item.tone, win, item.window->position.x, item.window->position.y);
+    raster::draw_mapped(frame, pic, to_src, clip, item.tone, win, item.window->position.x, item.window->position.y,
+                        layer_for(item.element));
     return;
   }
   // A shift of whole pixels keeps the picture's pixels as they are.
   if (translation && whole_pixels(t.e) && whole_pixels(t.f) && clip == raster::whole(frame)) {
-    if (t.e + pic->width <= 0 || t.f + pic->height <= 0 || t.e >= frame.width || t.f >= frame.height) return;
-    raster::blit(frame, *pic, static_cast<int32_t>(t.e), static_cast<int32_t>(t.f), item.tone);
+    if (t.e + pic.image.width <= 0 || t.f + pic.image.height <= 0 || t.e >= frame.width || t.f >= frame.height) return;
+    raster::blit(frame, pic, static_cast<int32_t>(t.e), static_cast<int32_t>(t.f), item.tone);
     return;
   }
-  raster::draw_mapped(frame, *pic, to_src, to_screen.cover(pic->width, pic->height, clip), item.tone);
+  raster::draw_mapped(frame, pic, to_src, to_screen.cover(pic.image.width, pic.image.height, clip), item.tone, nullptr,
+                      0, 0, layer_for(item.element));
 }
 
 }  // namespace vortane::host::render

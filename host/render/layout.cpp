@@ -122,6 +122,14 @@ PanelLayout read_layout(const std::filesystem::path& file) {
 Image paint_panel(const PanelLayout& layout, const std::function<GaugePainter&(const LayoutGauge&)>& painter_for,
                   const PaintOptions& options) {
   Image panel(layout.width, layout.height);
+  paint_panel_into(panel, layout, painter_for, options);
+  return panel;
+}
+
+void paint_panel_into(Image& panel, const PanelLayout& layout,
+                      const std::function<GaugePainter&(const LayoutGauge&)>& painter_for,
+                      const PaintOptions& options) {
+  if (panel.width != layout.width || panel.height != layout.height) panel = Image(layout.width, layout.height);
   Rgba colour = layout.colour;
   if (options.lighting == Lighting::night) {
     // The panel itself is unlit.
@@ -130,10 +138,9 @@ Image paint_panel(const PanelLayout& layout, const std::function<GaugePainter&(c
     colour.b = static_cast<uint8_t>(colour.b * kNightUnlitTone >> 8);
   }
   panel.fill(colour);
-  Image face;
   for (const LayoutGauge& g : layout.gauges) {
     GaugePainter& painter = painter_for(g);
-    painter.paint_into(face, options);
+    const Image& face = painter.paint_face(options);
     const bool own_size = g.width == 0 || (g.width == face.width && g.height == face.height);
     if (own_size) {
       raster::blit(panel, face, g.x, g.y, kFullTone);
@@ -147,7 +154,6 @@ Image paint_panel(const PanelLayout& layout, const std::function<GaugePainter&(c
     if (!to_screen.invert(to_src)) continue;
     raster::draw_mapped(panel, face, to_src, to_screen.cover(face.width, face.height, raster::whole(panel)), kFullTone);
   }
-  return panel;
 }
 
 }  // namespace vortane::host::render

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vortane::host::render::raster {
 namespace {
@@ -55,38 +61,115 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
   return rb | ga;
 }
 
-// Bilinear sample at continuous (u, v) into out; false when nothing of the
-// picture is there.
-inline bool sample(const Image& src, double u, double v, uint8_t out[4]) {
+// What sampling reads of a picture, held in locals: the drawing loop stores
+// bytes, which as far as the compiler knows might be any of these fields.
+struct Source {
+  const uint8_t* data;
+  int32_t width, height;
+  double width_d, height_d;
+  size_t stride;
+  const uint8_t* occupied;  // a Picture's blocks, or null
+  int32_t block_columns;
+};
+
+Source source_of(const Image& src, const uint8_t* occupied, int32_t block_columns) {
+  return Source{src.rgba.data(),
+                src.width,
+                src.height,
+                static_cast<double>(src.width),
+                static_cast<double>(src.height),
+                static_cast<size_t>(src.width) * 4,
+                occupied,
+                block_columns};
+}
+
+// Bilinear sample at continuous (u, v) into out (a premultiplied pixel, red in
+// the low byte); false when nothing of the picture is there. With `occupied`,
+// a sample whose four texels lie in an empty block is known to be transparent
+// without reading them.
+//
+// Where SSE2 is there (every x86-64), x and y go through the same IEEE
+// operations side by side, and the channels are mixed in 16-bit lanes: each
+// channel's (a (256 - w) + b w) >> 8 is at most 255 × 256 before the shift,
+// as in mix(), so the pixels come out the same to the bit.
+[[gnu::always_inline]] inline bool sample(const Source& src, double u, double v, uint32_t& out) {
+#if defined(__SSE2__)
+  const __m128d f = _mm_sub_pd(_mm_set_pd(v, u), _mm_set1_pd(0.5));  // fx, fy
+  // The comparisons also turn NaN away before anything is converted.
+  const __m128d inside =
+      _mm_and_pd(_mm_cmpgt_pd(f, _mm_set1_pd(-1.0)), _mm_cmplt_pd(f, _mm_set_pd(src.height_d, src.width_d)));
+  if (_mm_movemask_pd(inside) != 3) return false;
+  // Truncating a value above -1 after adding 1 is its floor plus 1.
+  const __m128i corner = _mm_sub_epi32(_mm_cvttpd_epi32(_mm_add_pd(f, _mm_set1_pd(1.0))), _mm_set1_epi32(1));
+  const int32_t x0 = _mm_cvtsi128_si32(corner);
+  const int32_t y0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(corner, 1));
+  if (src.occupied != nullptr && src.occupied[((y0 + 1) >> 3) * src.block_columns + ((x0 + 1) >> 3)] == 0) return false;
+  const __m128i weights = _mm_cvttpd_epi32(
+      _mm_add_pd(_mm_mul_pd(_mm_sub_pd(f, _mm_cvtepi32_pd(corner)), _mm_set1_pd(256.0)), _mm_set1_pd(0.5)));
+  const auto wx = static_cast<uint32_t>(_mm_cvtsi128_si32(weights));
+  const auto wy = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(weights, 1)));
+#else
   const double fx = u - 0.5;
   const double fy = v - 0.5;
   // The comparisons also turn NaN away before anything is converted.
-  if (!(fx > -1.0 && fx < src.width && fy > -1.0 && fy < src.height)) return false;
+  if (!(fx > -1.0 && fx < src.width_d && fy > -1.0 && fy < src.height_d)) return false;
   // Truncating a value above -1 after adding 1 is its floor plus 1.
   const int32_t x0 = static_cast<int32_t>(fx + 1.0) - 1;
   const int32_t y0 = static_cast<int32_t>(fy + 1.0) - 1;
+  if (src.occupied != nullptr && src.occupied[((y0 + 1) >> 3) * src.block_columns + ((x0 + 1) >> 3)] == 0) return false;
   const uint32_t wx = static_cast<uint32_t>((fx - x0) * 256.0 + 0.5);
   const uint32_t wy = static_cast<uint32_t>((fy - y0) * 256.0 + 0.5);
+#endif
   uint32_t p00, p10, p01, p11;
   if (x0 >= 0 && y0 >= 0 && x0 + 1 < src.width && y0 + 1 < src.height) {
-    const uint8_t* row = at(src, x0, y0);
-    const size_t stride = static_cast<size_t>(src.width) * 4;
+    const uint8_t* row = src.data + static_cast<size_t>(y0) * src.stride + static_cast<size_t>(x0) * 4;
     p00 = load(row);
     p10 = load(row + 4);
-    p01 = load(row + stride);
-    p11 = load(row + stride + 4);
+    p01 = load(row + src.stride);
+    p11 = load(row + src.stride + 4);
   } else {
     auto texel = [&src](int32_t x, int32_t y) {
-      return x >= 0 && y >= 0 && x < src.width && y < src.height ? load(at(src, x, y)) : 0u;
+      return x >= 0 && y >= 0 && x < src.width && y < src.height
+                 ? load(src.data + static_cast<size_t>(y) * src.stride + static_cast<size_t>(x) * 4)
+                 : 0u;
     };
     p00 = texel(x0, y0);
     p10 = texel(x0 + 1, y0);
     p01 = texel(x0, y0 + 1);
     p11 = texel(x0 + 1, y0 + 1);
   }
-  const uint32_t p = mix(mix(p00, p10, wx), mix(p01, p11, wx), wy);
-  std::memcpy(out, &p, 4);
-  return out[3] != 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  // Left and right texels of both rows, a channel a lane: top row, then bottom.
+  const __m128i left =
+      _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int32_t>(p01), static_cast<int32_t>(p00)), zero);
+  const __m128i right =
+      _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int32_t>(p11), static_cast<int32_t>(p10)), zero);
+  const __m128i across =
+      _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<int16_t>(256 - wx))),
+                                   _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<int16_t>(wx)))),
+                     8);
+  const __m128i down = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(across, _mm_set1_epi16(static_cast<int16_t>(256 - wy))),
+                    _mm_mullo_epi16(_mm_unpackhi_epi64(across, across), _mm_set1_epi16(static_cast<int16_t>(wy)))),
+      8);
+  out = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(down, down)));
+#else
+  out = mix(mix(p00, p10, wx), mix(p01, p11, wx), wy);
+#endif
+  return (out >> 24) != 0;
+}
+
+// A premultiplied pixel (red in the low byte) over dst, dimmed by `tone`:
+// what over_toned does, an opaque pixel at full tone stored whole.
+[[gnu::always_inline]] inline void put(uint8_t* dst, uint32_t p, Tone tone) {
+  if (tone == kFullTone && (p >> 24) == 255) {
+    std::memcpy(dst, &p, 4);
+    return;
+  }
+  uint8_t px[4];
+  std::memcpy(px, &p, 4);
+  over_toned(dst, px, tone);
 }
 
 }  // namespace
@@ -132,12 +215,121 @@ void blit(Image& dst, const Image& src, int32_t x, int32_t y, Tone tone) {
   for (int64_t dy = y0; dy < y1; ++dy) {
     uint8_t* d = at(dst, static_cast<int32_t>(x0), static_cast<int32_t>(dy));
     const uint8_t* s = at(src, static_cast<int32_t>(x0 - x), static_cast<int32_t>(dy - y));
-    for (int64_t dx = x0; dx < x1; ++dx, d += 4, s += 4) over_toned(d, s, tone);
+    const int64_t n = x1 - x0;
+    if (tone != kFullTone) {
+      for (int64_t k = 0; k < n; ++k) over_toned(d + k * 4, s + k * 4, tone);
+      continue;
+    }
+    // Runs of opaque pixels are copied whole, transparent ones skipped; the
+    // runs are found two pixels at a time.
+    constexpr uint64_t kAlphas = 0xFF000000FF000000u;
+    auto pair = [s](int64_t k) {
+      uint64_t v;
+      std::memcpy(&v, s + k * 4, 8);
+      return v & kAlphas;
+    };
+    for (int64_t k = 0; k < n;) {
+      const uint8_t a = s[k * 4 + 3];
+      if (a == 0) {
+        ++k;
+        while (k + 1 < n && pair(k) == 0) k += 2;
+        continue;
+      }
+      if (a != 255) {
+        over(d + k * 4, s[k * 4], s[k * 4 + 1], s[k * 4 + 2], a);
+        ++k;
+        continue;
+      }
+      int64_t end = k + 1;
+      while (end + 1 < n && pair(end) == kAlphas) end += 2;
+      while (end < n && s[end * 4 + 3] == 255) ++end;
+      std::memcpy(d + k * 4, s + k * 4, static_cast<size_t>(end - k) * 4);
+      k = end;
+    }
   }
 }
 
-void draw_mapped(Image& dst, const Image& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
-                 int32_t wx, int32_t wy) {
+namespace {
+
+// The steps k in [0, n) at which u0 + k a may lie within [first - 0.5,
+// end + 0.5), where a sample may read a texel of columns (rows) first to
+// end - 1. The steps are summed one by one in the drawing loop, so the range
+// is widened by more than those sums can stray from the exact line.
+void steps_inside(double u0, double a, int32_t first, int32_t end, int32_t n, int32_t& lo, int32_t& hi) {
+  if (!std::isfinite(u0) || first >= end) {  // infinite or NaN along the row, or nothing to read: nothing inside
+    lo = hi = 0;
+    return;
+  }
+  const double margin =
+      0.01 + 1e-15 * n * (std::fabs(u0) + n * std::fabs(a) + std::fabs(static_cast<double>(first)) + end);
+  const double lo_u = first - 0.5 - margin, hi_u = end + 0.5 + margin;
+  if (a == 0) {
+    if (u0 > lo_u && u0 < hi_u) {
+      lo = 0;
+      hi = n;
+    } else {
+      lo = hi = 0;
+    }
+    return;
+  }
+  double k1 = (lo_u - u0) / a, k2 = (hi_u - u0) / a;
+  if (k1 > k2) std::swap(k1, k2);
+  lo = floor_within(k1, 0, n);
+  hi = k2 < 0 ? 0 : (k2 >= n - 1 ? n : static_cast<int32_t>(std::floor(k2)) + 2);
+  if (hi > n) hi = n;
+}
+
+// Rows are drawn this many at a time: the per-pixel sums of one row depend on
+// each other, those of neighbouring rows do not, so they are summed side by side.
+constexpr int32_t kRowsAtOnce = 4;
+
+// The window's own colours along one row of the area, opaque: copied as
+// they are by day.
+void draw_overlay_row(uint8_t* d, const WindowMask& window, size_t wrow, const Rect& area, int32_t wx, Tone tone) {
+  const int32_t n = area.x1 - area.x0;
+  for (uint32_t i = window.spans.first[wrow]; i < window.spans.first[wrow + 1]; ++i) {
+    const Span& sp = window.spans.spans[i];
+    if (sp.kind != kOverlay) continue;
+    const int32_t k0 = static_cast<int32_t>(std::max<int64_t>(0, int64_t{wx} + sp.x0 - area.x0));
+    const int32_t k1 = static_cast<int32_t>(std::min<int64_t>(n, int64_t{wx} + sp.x1 - area.x0));
+    if (k0 >= k1) continue;
+    const uint8_t* o = &window.overlay.rgba[(wrow * static_cast<size_t>(window.overlay.width) +
+                                             static_cast<size_t>(int64_t{area.x0} + k0 - wx)) *
+                                            4];
+    if (tone == kFullTone) {
+      std::memcpy(d + k0 * 4, o, static_cast<size_t>(k1 - k0) * 4);
+    } else {
+      for (int32_t k = k0; k < k1; ++k, o += 4) over_toned(d + k * 4, o, tone);
+    }
+  }
+}
+
+bool same_bits(const Affine& a, const Affine& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A layer's samples (and the window's colours) blended again.
+void draw_layer(Image& dst, const SampledLayer& layer, Tone tone) {
+  const Rect& area = layer.area;
+  for (int32_t row = 0; row < area.y1 - area.y0; ++row) {
+    const int32_t y = area.y0 + row;
+    uint8_t* d = at(dst, area.x0, y);
+    if (layer.window != nullptr)
+      draw_overlay_row(d, *layer.window, static_cast<size_t>(int64_t{y} - layer.wy), area, layer.wx, tone);
+    for (uint32_t i = layer.first[static_cast<size_t>(row)]; i < layer.first[static_cast<size_t>(row) + 1]; ++i) {
+      const Span& sp = layer.spans[i];
+      const uint8_t* p = &layer.pixels[layer.offset[i]];
+      uint8_t* out = at(dst, sp.x0, y);
+      if (sp.kind == kOpaque && tone == kFullTone) {
+        std::memcpy(out, p, static_cast<size_t>(sp.x1 - sp.x0) * 4);
+        continue;
+      }
+      for (int32_t x = sp.x0; x < sp.x1; ++x, p += 4, out += 4) over_toned(out, p, tone);
+    }
+  }
+}
+
+void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int32_t block_columns, const Rect& inked,
+                      const Affine& m, Rect area, Tone tone, const WindowMask* window, int32_t wx, int32_t wy,
+                      SampledLayer* layer) {
   area = area.intersect(whole(dst));
   if (window != nullptr) {
     const Rect win{wx, wy, static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{wx} + window->overlay.width)),
@@ -145,36 +337,224 @@ void draw_mapped(Image& dst, const Image& src, const Affine& m, Rect area, Tone 
     area = area.intersect(win);
   }
   if (area.empty()) return;
-  uint8_t px[4];
-  for (int32_t y = area.y0; y < area.y1; ++y) {
-    const double cy = y + 0.5;
-    double u = m.x(area.x0 + 0.5, cy);
-    double v = m.y(area.x0 + 0.5, cy);
-    uint8_t* d = at(dst, area.x0, y);
-    const uint8_t* overlay = nullptr;
-    const uint8_t* shows = nullptr;
-    if (window != nullptr) {
-      // 64-bit differences: the window may sit anywhere in the integer range.
-      const size_t row = static_cast<size_t>(int64_t{y} - wy) * static_cast<size_t>(window->overlay.width);
-      const size_t col = static_cast<size_t>(int64_t{area.x0} - wx);
-      overlay = &window->overlay.rgba[(row + col) * 4];
-      shows = &window->shows[row + col];
+  if (layer != nullptr) {
+    if (layer->valid && layer->picture == &src && layer->window == window && layer->wx == wx && layer->wy == wy &&
+        layer->area == area && same_bits(layer->mapping, m)) {
+      draw_layer(dst, *layer, tone);
+      return;
     }
-    for (int32_t x = area.x0; x < area.x1; ++x, d += 4, u += m.a, v += m.c) {
-      if (window != nullptr) {
-        const uint8_t* o = overlay;
-        const bool show = *shows != 0;
-        overlay += 4;
-        ++shows;
-        if (o[3] != 0) {
-          over_toned(d, o, tone);
-          continue;
+    layer->valid = false;
+    layer->picture = &src;
+    layer->window = window;
+    layer->wx = wx;
+    layer->wy = wy;
+    layer->area = area;
+    layer->mapping = m;
+    layer->spans.clear();
+    layer->offset.clear();
+    layer->first.clear();
+    layer->pixels.clear();
+  }
+  const int32_t n = area.x1 - area.x0;
+  // A coefficient that is not finite makes every sum along the row infinite
+  // or NaN: no sample finds anything, only the window's own colours are drawn.
+  const bool samples = std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+                       std::isfinite(m.e) && std::isfinite(m.f);
+  // u then v of each row, step by step: [k][2 * kRowsAtOnce]. Kept between
+  // frames, so that drawing allocates nothing once it has drawn the widest.
+  thread_local std::vector<double> sums;
+  if (sums.size() < static_cast<size_t>(n) * 2 * kRowsAtOnce) sums.resize(static_cast<size_t>(n) * 2 * kRowsAtOnce);
+  const Source source = source_of(src, occupied, block_columns);
+  for (int32_t y = area.y0; y < area.y1; y += kRowsAtOnce) {
+    const int32_t rows = std::min<int32_t>(kRowsAtOnce, area.y1 - y);
+    double u[kRowsAtOnce] = {}, v[kRowsAtOnce] = {};
+    int32_t lo[kRowsAtOnce] = {}, hi[kRowsAtOnce] = {};
+    int32_t reach = 0;
+    for (int32_t r = 0; r < rows && samples; ++r) {
+      const double cy = (y + r) + 0.5;
+      u[r] = m.x(area.x0 + 0.5, cy);
+      v[r] = m.y(area.x0 + 0.5, cy);
+      int32_t ulo, uhi, vlo, vhi;
+      steps_inside(u[r], m.a, inked.x0, inked.x1, n, ulo, uhi);
+      steps_inside(v[r], m.c, inked.y0, inked.y1, n, vlo, vhi);
+      lo[r] = std::max(ulo, vlo);
+      hi[r] = std::min(uhi, vhi);
+      if (window != nullptr && lo[r] < hi[r]) {
+        // Only where the window shows the picture.
+        const size_t wrow = static_cast<size_t>(int64_t{y} + r - wy);
+        int64_t first = INT64_MAX, last = INT64_MIN;
+        for (uint32_t i = window->spans.first[wrow]; i < window->spans.first[wrow + 1]; ++i) {
+          const Span& sp = window->spans.spans[i];
+          if (sp.kind != kShows) continue;
+          first = std::min<int64_t>(first, int64_t{wx} + sp.x0 - area.x0);
+          last = std::max<int64_t>(last, int64_t{wx} + sp.x1 - area.x0);
         }
-        if (!show) continue;
+        lo[r] = static_cast<int32_t>(std::clamp<int64_t>(first, lo[r], std::max(lo[r], hi[r])));
+        hi[r] = static_cast<int32_t>(std::clamp<int64_t>(last, lo[r], hi[r]));
       }
-      if (sample(src, u, v, px)) over_toned(d, px, tone);
+      if (lo[r] < hi[r]) reach = std::max(reach, hi[r]);
+    }
+    // The sums exactly as one pixel after another adds its step.
+    double* at_k = sums.data();
+    const double step_u = m.a, step_v = m.c;
+    for (int32_t k = 0; k < reach; ++k, at_k += 2 * kRowsAtOnce) {
+      for (int32_t r = 0; r < kRowsAtOnce; ++r) {
+        at_k[r] = u[r];
+        at_k[kRowsAtOnce + r] = v[r];
+        u[r] += step_u;
+        v[r] += step_v;
+      }
+    }
+    for (int32_t r = 0; r < rows; ++r) {
+      const int32_t row_y = y + r;
+      uint8_t* d = at(dst, area.x0, row_y);
+      int32_t last_k = -2;
+      if (layer != nullptr) layer->first.push_back(static_cast<uint32_t>(layer->spans.size()));
+      const double* row_sums = sums.data() + r;
+      auto sample_steps = [&](int32_t k0, int32_t k1) {
+        for (int32_t k = k0; k < k1; ++k) {
+          const double* s = row_sums + static_cast<size_t>(k) * 2 * kRowsAtOnce;
+          uint32_t pixel;
+          if (!sample(source, s[0], s[kRowsAtOnce], pixel)) continue;
+          put(d + k * 4, pixel, tone);
+          if (layer == nullptr) continue;
+          uint8_t px[4];
+          std::memcpy(px, &pixel, 4);
+          if (k != last_k + 1) {
+            layer->spans.push_back(Span{area.x0 + k, area.x0 + k, kOpaque});
+            layer->offset.push_back(static_cast<uint32_t>(layer->pixels.size()));
+          }
+          Span& run = layer->spans.back();
+          run.x1 = area.x0 + k + 1;
+          if (px[3] != 255) run.kind = kBlended;
+          layer->pixels.insert(layer->pixels.end(), px, px + 4);
+          last_k = k;
+        }
+      };
+      if (window == nullptr) {
+        sample_steps(lo[r], hi[r]);
+        continue;
+      }
+      // 64-bit differences: the window may sit anywhere in the integer range.
+      const size_t wrow = static_cast<size_t>(int64_t{row_y} - wy);
+      draw_overlay_row(d, *window, wrow, area, wx, tone);
+      for (uint32_t i = window->spans.first[wrow]; i < window->spans.first[wrow + 1]; ++i) {
+        const Span& sp = window->spans.spans[i];
+        if (sp.kind != kShows) continue;
+        const int32_t k0 = static_cast<int32_t>(std::max<int64_t>(0, int64_t{wx} + sp.x0 - area.x0));
+        const int32_t k1 = static_cast<int32_t>(std::min<int64_t>(n, int64_t{wx} + sp.x1 - area.x0));
+        sample_steps(std::max(k0, lo[r]), std::min(k1, hi[r]));
+      }
     }
   }
+  if (layer != nullptr) {
+    layer->first.push_back(static_cast<uint32_t>(layer->spans.size()));
+    layer->valid = true;
+  }
+}
+
+// Spans of one row: runs of equal kind, kind 0 (nothing to draw) left out.
+template <typename KindAt>
+void add_row_spans(Spans& out, int32_t width, KindAt kind_at) {
+  int32_t x = 0;
+  while (x < width) {
+    const uint8_t kind = kind_at(x);
+    int32_t end = x + 1;
+    while (end < width && kind_at(end) == kind) ++end;
+    if (kind != 0) out.spans.push_back({x, end, kind});
+    x = end;
+  }
+}
+
+}  // namespace
+
+Picture make_picture(Image image) {
+  Picture p;
+  p.image = std::move(image);
+  const Image& im = p.image;
+  p.spans.first.reserve(static_cast<size_t>(im.height) + 1);
+  for (int32_t y = 0; y < im.height; ++y) {
+    p.spans.first.push_back(static_cast<uint32_t>(p.spans.spans.size()));
+    add_row_spans(p.spans, im.width, [&im, y](int32_t x) -> uint8_t {
+      const uint8_t a = at(im, x, y)[3];
+      return a == 0 ? 0 : (a == 255 ? kOpaque : kBlended);
+    });
+  }
+  p.spans.first.push_back(static_cast<uint32_t>(p.spans.spans.size()));
+  // The smallest box holding every nonzero byte: no sample outside it finds anything.
+  p.inked = Rect{im.width, im.height, 0, 0};
+  for (int32_t y = 0; y < im.height; ++y)
+    for (int32_t x = 0; x < im.width; ++x)
+      if (load(at(im, x, y)) != 0)
+        p.inked = {std::min(p.inked.x0, x), std::min(p.inked.y0, y), std::max(p.inked.x1, x + 1),
+                   std::max(p.inked.y1, y + 1)};
+  p.block_columns = (im.width >> 3) + 1;
+  const int32_t block_rows = (im.height >> 3) + 1;
+  p.occupied.assign(static_cast<size_t>(p.block_columns) * static_cast<size_t>(block_rows), 0);
+  // A texel at x lies in the blocks whose columns 8 bx - 1 to 8 bx + 7 hold it.
+  auto blocks = [](int32_t x, int32_t count, int32_t out[2]) {
+    int n = 0;
+    const int32_t b = (x + 1) >> 3;
+    if (b < count) out[n++] = b;
+    if ((x + 1) % 8 == 0 && b > 0) out[n++] = b - 1;
+    return n;
+  };
+  for (int32_t y = 0; y < im.height; ++y)
+    for (int32_t x = 0; x < im.width; ++x) {
+      if (load(at(im, x, y)) == 0) continue;
+      int32_t bx[2], by[2];
+      const int nx = blocks(x, p.block_columns, bx), ny = blocks(y, block_rows, by);
+      for (int i = 0; i < ny; ++i)
+        for (int j = 0; j < nx; ++j) p.occupied[static_cast<size_t>(by[i]) * p.block_columns + bx[j]] = 1;
+    }
+  return p;
+}
+
+void make_window_spans(WindowMask& window) {
+  const Image& o = window.overlay;
+  window.spans = {};
+  window.spans.first.reserve(static_cast<size_t>(o.height) + 1);
+  for (int32_t y = 0; y < o.height; ++y) {
+    window.spans.first.push_back(static_cast<uint32_t>(window.spans.spans.size()));
+    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(o.width);
+    add_row_spans(window.spans, o.width, [&window, &o, row, y](int32_t x) -> uint8_t {
+      if (at(o, x, y)[3] != 0) return kOverlay;
+      return window.shows[row + static_cast<size_t>(x)] != 0 ? kShows : 0;
+    });
+  }
+  window.spans.first.push_back(static_cast<uint32_t>(window.spans.spans.size()));
+}
+
+void blit(Image& dst, const Picture& src, int32_t x, int32_t y, Tone tone) {
+  const int64_t x0 = std::max<int64_t>(0, x), y0 = std::max<int64_t>(0, y);
+  const int64_t x1 = std::min<int64_t>(dst.width, int64_t{x} + src.image.width);
+  const int64_t y1 = std::min<int64_t>(dst.height, int64_t{y} + src.image.height);
+  for (int64_t dy = y0; dy < y1; ++dy) {
+    const auto sy = static_cast<size_t>(dy - y);
+    for (uint32_t i = src.spans.first[sy]; i < src.spans.first[sy + 1]; ++i) {
+      const Span& sp = src.spans.spans[i];
+      const int64_t from = std::max<int64_t>(x0, int64_t{x} + sp.x0), to = std::min<int64_t>(x1, int64_t{x} + sp.x1);
+      if (from >= to) continue;
+      uint8_t* d = at(dst, static_cast<int32_t>(from), static_cast<int32_t>(dy));
+      const uint8_t* s = at(src.image, static_cast<int32_t>(from - x), static_cast<int32_t>(sy));
+      if (sp.kind == kOpaque && tone == kFullTone) {
+        std::memcpy(d, s, static_cast<size_t>(to - from) * 4);
+        continue;
+      }
+      for (int64_t k = from; k < to; ++k, d += 4, s += 4) over_toned(d, s, tone);
+    }
+  }
+}
+
+void draw_mapped(Image& dst, const Image& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
+                 int32_t wx, int32_t wy) {
+  draw_mapped_rows(dst, src, nullptr, 0, whole(src), m, area, tone, window, wx, wy, nullptr);
+}
+
+void draw_mapped(Image& dst, const Picture& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
+                 int32_t wx, int32_t wy, SampledLayer* layer) {
+  draw_mapped_rows(dst, src.image, src.occupied.data(), src.block_columns, src.inked, m, area, tone, window, wx, wy,
+                   layer);
 }
 
 void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,
@@ -190,6 +570,7 @@ void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t 
     const uint8_t* c = coverage + static_cast<ptrdiff_t>(py - y) * pitch + (r.x0 - x);
     uint8_t* d = at(dst, r.x0, py);
     for (int32_t px = r.x0; px < r.x1; ++px, ++c, d += 4) {
+      if (*c == 0) continue;  // no ink: over() would leave the pixel as it is
       const uint32_t a = div255(uint32_t{*c} * colour.a);
       over(d, div255(cr * a), div255(cg * a), div255(cb * a), a);
     }

@@ -38,16 +38,73 @@ struct Affine {
 // the colour (not the alpha).
 using Tone = uint16_t;
 
+// A stretch of one row of a picture or window, [x0, x1), all of one kind.
+struct Span {
+  int32_t x0 = 0, x1 = 0;
+  uint8_t kind = 0;
+};
+
+// Where each row of a picture has something to draw, so that drawing skips
+// what is transparent and copies what is opaque.
+struct Spans {
+  std::vector<Span> spans;      // row by row, left to right
+  std::vector<uint32_t> first;  // row y's spans: [first[y], first[y + 1])
+};
+
+// A picture made ready: its pixels, its spans (kind kOpaque: alpha 255 all
+// along; kBlended: the rest with any alpha) and which 8 × 8 blocks a bilinear
+// sample may find anything in.
+inline constexpr uint8_t kOpaque = 1;
+inline constexpr uint8_t kBlended = 2;
+struct Picture {
+  Image image;
+  Spans spans;
+  // Block (bx, by) holds a nonzero byte within columns 8 bx - 1 to 8 bx + 7
+  // and rows 8 by - 1 to 8 by + 7: the texels that a sample whose top left
+  // texel (x0, y0) has (x0 + 1, y0 + 1) in that block reads.
+  int32_t block_columns = 0;
+  std::vector<uint8_t> occupied;
+  Rect inked;  // the smallest box holding every nonzero byte (empty when there is none)
+};
+Picture make_picture(Image image);
+
 // A window bitmap made ready: where the picture shows, and the colours drawn
 // over it (premultiplied; transparent where the window is pure black or shows
-// the picture).
+// the picture), with its spans (kind kShows or kOverlay; pure black has none).
+inline constexpr uint8_t kShows = 1;
+inline constexpr uint8_t kOverlay = 2;
 struct WindowMask {
   Image overlay;
   std::vector<uint8_t> shows;  // 1 where the picture shows
+  Spans spans;
+};
+void make_window_spans(WindowMask& window);
+
+// The samples one mapped drawing took, kept so that the next frame that draws
+// the same picture through the same mapping, area and window blends them
+// again instead of sampling afresh: a gauge's sprites and needles mostly stand
+// still from one frame to the next. The samples do not depend on what lies
+// under them or on the tone, so the pixels come out exactly as sampled ones.
+struct SampledLayer {
+  bool valid = false;
+  const Image* picture = nullptr;
+  const WindowMask* window = nullptr;
+  int32_t wx = 0, wy = 0;
+  Affine mapping;
+  Rect area;
+  // Runs of samples that found something, by area row ([first[row],
+  // first[row + 1])), kind kOpaque when all have alpha 255; their pixels in
+  // order in `pixels`, each run's from `offset`.
+  std::vector<Span> spans;
+  std::vector<uint32_t> offset;
+  std::vector<uint32_t> first;
+  std::vector<uint8_t> pixels;
 };
 
 // `src` over `dst` with its top left at (x, y).
 void blit(Image& dst, const Image& src, int32_t x, int32_t y, Tone tone);
+// The same for a picture made ready: its transparent pixels skipped, its opaque ones copied.
+void blit(Image& dst, const Picture& src, int32_t x, int32_t y, Tone tone);
 
 // Every pixel of `area` takes `src` sampled bilinearly at screen_to_src of
 // its centre; outside `src` nothing is drawn. With a window, placed at
@@ -55,6 +112,10 @@ void blit(Image& dst, const Image& src, int32_t x, int32_t y, Tone tone);
 // where the window shows it, and nothing elsewhere.
 void draw_mapped(Image& dst, const Image& src, const Affine& screen_to_src, Rect area, Tone tone,
                  const WindowMask* window = nullptr, int32_t wx = 0, int32_t wy = 0);
+// With `layer`: its samples when they were taken for the same drawing,
+// otherwise sampled afresh and kept in it.
+void draw_mapped(Image& dst, const Picture& src, const Affine& screen_to_src, Rect area, Tone tone,
+                 const WindowMask* window = nullptr, int32_t wx = 0, int32_t wy = 0, SampledLayer* layer = nullptr);
 
 // One colour through a coverage mask (a glyph), top left at (x, y), within `clip`.
 void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,

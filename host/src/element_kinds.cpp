@@ -120,14 +120,15 @@ void place_string(const ElementState& state, Placing& placing) {
   const Element& e = *state.element;
   const auto& string = as<StringElement>(e);
   if (!state.text) return;
-  DrawItem item;
+  // Kept between calls: its strings' storage serves every text placed.
+  thread_local DrawItem item;
   item.kind = DrawItemKind::text;
   item.text.assign(state.text.get(), strnlen(state.text.get(), kTextCapacity));
-  item.font = string.font_name;
+  item.font.assign(string.font_name, strnlen(string.font_name, sizeof string.font_name));
   item.weight = string.font_weight;
   item.colour = string.colours[0];
   item.box = PixelBox{e.position.x, e.position.y, string.box_width, string.box_height};
-  placing.add_text(std::move(item));
+  placing.add_text(item);
 }
 
 // --- slider ------------------------------------------------------------------

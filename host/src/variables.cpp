@@ -15,36 +15,49 @@ constexpr std::array<uint32_t, 4> kIntegerTypedTokens = {16, 18, 24, 27};
 }  // namespace
 
 bool SimVariables::integer_typed(uint32_t token) {
-  return std::find(kIntegerTypedTokens.begin(), kIntegerTypedTokens.end(), token) != kIntegerTypedTokens.end();
+  // Every slot of every cycle asks: a comparison for each, no search.
+  static_assert(kIntegerTypedTokens.size() == 4);
+  return token == kIntegerTypedTokens[0] || token == kIntegerTypedTokens[1] || token == kIntegerTypedTokens[2] ||
+         token == kIntegerTypedTokens[3];
+}
+
+SimVariables::Value& SimVariables::at(uint32_t token) { return token < kTableTokens ? table_[token] : values_[token]; }
+
+const SimVariables::Value* SimVariables::find(uint32_t token) const {
+  if (token < kTableTokens) return &table_[token];
+  const auto it = values_.find(token);
+  return it == values_.end() ? nullptr : &it->second;
 }
 
 void SimVariables::set(uint32_t token, double value) {
   if (token == 0) return;
-  values_[token] = Value{value, wrap_to_int32(value)};
+  at(token) = Value{value, wrap_to_int32(value)};
 }
 
 void SimVariables::set_integer(uint32_t token, int32_t value) {
   if (token == 0) return;
-  values_[token] = Value{static_cast<double>(value), value};
+  at(token) = Value{static_cast<double>(value), value};
 }
 
 double SimVariables::number(uint32_t token) const {
-  const auto it = values_.find(token);
-  return it == values_.end() ? 0.0 : it->second.number;
+  const Value* v = find(token);
+  return v == nullptr ? 0.0 : v->number;
 }
 
 int32_t SimVariables::integer(uint32_t token) const {
-  const auto it = values_.find(token);
-  return it == values_.end() ? 0 : it->second.integer;
+  const Value* v = find(token);
+  return v == nullptr ? 0 : v->integer;
 }
 
 void SimVariables::refresh(ModuleVariable& slot) const {
   std::memset(&slot.value, 0, sizeof slot.value);
   if (slot.token == 0) return;
+  const Value* v = find(slot.token);
+  if (v == nullptr) return;
   if (integer_typed(slot.token))
-    slot.value.integer = integer(slot.token);
+    slot.value.integer = v->integer;
   else
-    slot.value.number = number(slot.token);
+    slot.value.number = v->number;
 }
 
 int32_t* NamedVariables::storage(const std::string& name) {

@@ -47,12 +47,8 @@ TEST(WriteText, ReadoutsShowTheSinglePrecisionValue) {
     double value;
     const char* text;
   } cases[] = {
-      {"%05.0f", 12345.6, "12346"},
-      {"%05.0f", -50, "-0050"},
-      {"%05.0f", 850, "00850"},
-      {"%05.0f", 123456.7, "123457"},
-      {"%04.0f", 1013.25, "1013"},
-      {"%.2f", 29.92, "29.92"},
+      {"%05.0f", 12345.6, "12346"},   {"%05.0f", -50, "-0050"},    {"%05.0f", 850, "00850"},
+      {"%05.0f", 123456.7, "123457"}, {"%04.0f", 1013.25, "1013"}, {"%.2f", 29.92, "29.92"},
       {"%.0f", 16777217, "16777216"},
   };
   for (const Case& c : cases) {
@@ -68,6 +64,41 @@ TEST(WriteText, NeverWritesPastTheBuffer) {
   write_text(&f.element.element, "%900.0f", 1.0);
   EXPECT_EQ(f.text().size(), kTextCapacity - 1);
   for (size_t i = kTextCapacity; i < sizeof f.buffer; ++i) EXPECT_EQ(f.buffer[i], '#') << "byte " << i;
+}
+
+// A repeated write of the same value in the same format may skip the
+// formatting, but the buffer always ends up holding the text: whatever wrote
+// into it in between, and whatever the format or value changed.
+TEST(WriteText, RepeatedWritesLeaveTheTextOfTheLatestCall) {
+  TextFixture f;
+  Element* e = &f.element.element;
+  struct Step {
+    const char* format;
+    double value;
+    const char* scribble;  // written into the buffer before the call, if any
+    const char* text;
+  } steps[] = {
+      {"%05.0f", 850, nullptr, "00850"}, {"%05.0f", 850, nullptr, "00850"},
+      {"%05.0f", 850, "XYZ", "00850"},    // the host or another writer changed it
+      {"%05.0f", 850, "00860", "00850"},  // one digit changed
+      {"%05.0f", 851, nullptr, "00851"},  // another value
+      {"%5.0f", 851, nullptr, "  851"},   // another format, same value
+      {"%5.0f", -0.0, nullptr, "   -0"},  // -0 is not +0
+      {"%5.0f", 0.0, nullptr, "    0"},  {"%5.0f", 0.0, "", "    0"},
+  };
+  for (const Step& s : steps) {
+    if (s.scribble != nullptr) std::memcpy(f.buffer, s.scribble, std::strlen(s.scribble) + 1);
+    write_text(e, s.format, s.value);
+    EXPECT_EQ(f.text(), s.text) << s.format << " of " << s.value;
+  }
+  // Two buffers written alternately keep their own texts.
+  TextFixture g;
+  for (int round = 0; round < 3; ++round) {
+    write_text(e, "%.1f", 1.5);
+    write_text(&g.element.element, "%.1f", 2.5);
+    EXPECT_EQ(f.text(), "1.5");
+    EXPECT_EQ(g.text(), "2.5");
+  }
 }
 
 TEST(Wsprintf, FormatsDigitGroupsAndStaysInBounds) {

@@ -18,13 +18,17 @@ using ExportAddress = void (*)();
 LibraryHandle LoadLibraryA(const char* name);
 // Finds a library already loaded in the process by bare name, taking no reference.
 LibraryHandle GetModuleHandleA(const char* name);
+// GetModuleHandleA for a library the caller holds a reference to (`held`, from
+// its LoadLibraryA): it cannot have been unloaded, so the platform may answer
+// `held` without searching the process. Reported to a host as a find.
+LibraryHandle GetModuleHandleHeld(const char* name, LibraryHandle held);
 // Resolves an export by name; null if the handle is null or the export is absent.
 ExportAddress GetProcAddress(LibraryHandle library, const char* name);
 // Releases one reference; a null handle is ignored.
 void FreeLibrary(LibraryHandle library);
 
-inline constexpr uint32_t kSoundAsync = 0x0001;     // return at once while the sound plays
-inline constexpr uint32_t kSoundFilename = 0x20000; // the name is a file name
+inline constexpr uint32_t kSoundAsync = 0x0001;      // return at once while the sound plays
+inline constexpr uint32_t kSoundFilename = 0x20000;  // the name is a file name
 // Plays a sound file without waiting for it; the result is of no use to a gauge.
 void PlaySoundA(const char* name, uint32_t flags);
 

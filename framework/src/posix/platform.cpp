@@ -22,8 +22,34 @@
 
 namespace vortane {
 
+namespace {
+
+// Whether `symbol` lies in the program itself, which is never unloaded.
+bool in_program(const void* symbol) {
+  Dl_info info;
+  link_map* owner = nullptr;
+  if (dladdr1(symbol, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) == 0 || owner == nullptr) return false;
+  link_map* program = nullptr;
+  void* self = dlopen(nullptr, RTLD_NOW);
+  if (self == nullptr) return false;
+  const bool found = dlinfo(self, RTLD_DI_LINKMAP, &program) == 0 && program == owner;
+  dlclose(self);
+  return found;
+}
+
+}  // namespace
+
 const VortaneHostHooks* find_host_hooks() {
-  auto* hooks = static_cast<const VortaneHostHooks*>(dlsym(RTLD_DEFAULT, kHostHooksSymbol));
+  // The search of every loaded object is the dearest part of a platform call,
+  // and every update makes one. Hooks exported by the program stay where they
+  // are for the life of the process, so they are looked up once; any others
+  // (or none) are looked up afresh each time.
+  static const VortaneHostHooks* const program_hooks = [] {
+    const void* hooks = dlsym(RTLD_DEFAULT, kHostHooksSymbol);
+    return hooks != nullptr && in_program(hooks) ? static_cast<const VortaneHostHooks*>(hooks) : nullptr;
+  }();
+  const VortaneHostHooks* hooks = program_hooks;
+  if (hooks == nullptr) hooks = static_cast<const VortaneHostHooks*>(dlsym(RTLD_DEFAULT, kHostHooksSymbol));
   if (hooks == nullptr || hooks->size < sizeof(VortaneHostHooks)) return nullptr;
   return hooks;
 }
@@ -106,6 +132,15 @@ LibraryHandle GetModuleHandleA(const char* name) {
   if (handle != nullptr) dlclose(handle);
   report(hook_call::kLibraryFind, name, handle != nullptr);
   return handle;
+}
+
+LibraryHandle GetModuleHandleHeld(const char* name, LibraryHandle held) {
+  // A reference held keeps the library loaded, and a search would find that
+  // very handle; skipping the search keeps the loader's lock and its name
+  // comparisons out of every update.
+  if (held == nullptr) return GetModuleHandleA(name);
+  report(hook_call::kLibraryFind, name, true);
+  return held;
 }
 
 ExportAddress GetProcAddress(LibraryHandle library, const char* name) {

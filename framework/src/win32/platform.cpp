@@ -1,8 +1,11 @@
 // The platform calls on Windows: the system's own, reported to a panel host
 // that exports its hooks (ours, for its event log); in the simulator there is
 // none and the calls are exactly the system's.
+// The system header first, as the multimedia one needs it.
+// clang-format off
 #include <windows.h>
 #include <mmsystem.h>
+// clang-format on
 
 #include <cstdio>
 #include <cstring>
@@ -14,8 +17,8 @@ namespace vortane {
 
 const VortaneHostHooks* find_host_hooks() {
   // A data export of the host program, if it has one.
-  auto* hooks = reinterpret_cast<const VortaneHostHooks*>(
-      ::GetProcAddress(::GetModuleHandleA(nullptr), kHostHooksSymbol));
+  auto* hooks =
+      reinterpret_cast<const VortaneHostHooks*>(::GetProcAddress(::GetModuleHandleA(nullptr), kHostHooksSymbol));
   if (hooks == nullptr || hooks->size < sizeof(VortaneHostHooks)) return nullptr;
   return hooks;
 }
@@ -60,6 +63,11 @@ LibraryHandle GetModuleHandleA(const char* name) {
   HMODULE library = ::GetModuleHandleA(name);
   report(hook_call::kLibraryFind, name, library != nullptr);
   return library;
+}
+
+LibraryHandle GetModuleHandleHeld(const char* name, LibraryHandle) {
+  // The system's own search is cheap here, and it is what the simulator sees.
+  return GetModuleHandleA(name);
 }
 
 ExportAddress GetProcAddress(LibraryHandle library, const char* name) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "vortane/abi.h"
 
@@ -41,6 +42,12 @@ class SimVariables {
     double number = 0;
     int32_t integer = 0;
   };
+  // Every module refreshes its slots on every cycle: the tokens in use are
+  // small numbers, held in a plain table; any others in a map.
+  static constexpr uint32_t kTableTokens = 4096;
+  Value& at(uint32_t token);
+  const Value* find(uint32_t token) const;
+  std::vector<Value> table_ = std::vector<Value>(kTableTokens);
   std::unordered_map<uint32_t, Value> values_;
 };
 

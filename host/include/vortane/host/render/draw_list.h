@@ -95,17 +95,26 @@ struct Placing {
   size_t element;
   uint16_t tone;
   DrawList& list;
+  size_t& placed;  // items of `list` placed so far; those after it are storage left to reuse
 
   // The size of bitmap `id`; nothing when the module has no such bitmap.
   std::optional<PictureSize> picture(uint32_t id) const;
   // A picture item, clipped to the face or, with a window, to the window on the face.
   void add_picture(uint32_t id, const Transform& transform, std::optional<DrawWindow> window = std::nullopt);
-  void add_text(DrawItem text);
+  // A text item (its text, font, weight, colour and box), clipped to its box on the face.
+  void add_text(const DrawItem& text);
+
+ private:
+  // The next item, reusing what a previous placing left in its place.
+  DrawItem& next_item();
 };
 
 // The draw list of a gauge from what its latest cycle left: its elements in
 // chain order, hidden ones skipped, each through its kind's placing. Throws
 // RenderError when the first element has no bitmap to give the face its size.
 DrawList place_gauge(const GaugeModule& module, Lighting lighting = Lighting::day);
+// The same into `list`, reusing its items' storage: a painter that places
+// its gauge every frame allocates nothing once the texts have been as long.
+void place_gauge_into(DrawList& list, const GaugeModule& module, Lighting lighting = Lighting::day);
 
 }  // namespace vortane::host::render

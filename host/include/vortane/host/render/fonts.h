@@ -13,6 +13,7 @@
 // spaces costs only its visible part.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -46,6 +47,19 @@ class Fonts {
   void draw(Image& target, std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,
             std::string_view font_name, uint32_t weight, uint16_t tone);
 
+  // One glyph of a laid-out text: its coverage (one byte a pixel, `width`
+  // a row) with its top left at (x, y). Valid while the Fonts live.
+  struct PlacedGlyph {
+    const uint8_t* coverage = nullptr;
+    int32_t width = 0, height = 0;
+    int64_t x = 0, y = 0;
+  };
+  // The glyphs that draw() blends for the same arguments, in order: those
+  // with coverage that reach into the box and the target's `bounds`
+  // (width × height from 0, 0). Another back end draws the same text from them.
+  void layout(std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height, std::string_view font_name,
+              uint32_t weight, int32_t bounds_width, int32_t bounds_height, std::vector<PlacedGlyph>& out);
+
   // How draw() sets `text` in a box of `width` × `height`, for a back end
   // that draws with the same font files itself.
   struct Setting {
@@ -74,9 +88,19 @@ class Fonts {
     int32_t ascent = 0;  // pixels from the cell top to the baseline
     int64_t size_26_6 = 0;
     std::map<uint32_t, Glyph> glyphs;
+    std::array<const Glyph*, 256> by_byte{};  // the glyphs of `glyphs` under 256, found without a search
+  };
+  // What a text names, and the size it is drawn at: the last few asked for,
+  // so that a text finds its face without making a file name.
+  struct Recent {
+    std::string font_name;
+    bool bold = false;
+    int32_t box_height = 0;
+    Sized* sized = nullptr;
   };
   Face& face(const std::filesystem::path& file);
   Sized& sized(std::string_view font_name, uint32_t weight, int32_t box_height);
+  Sized& sized_for(std::string_view font_name, uint32_t weight, int32_t box_height);
   const Glyph& glyph(Sized& sized, uint32_t code);
 
   std::filesystem::path dir_;
@@ -84,6 +108,8 @@ class Fonts {
   std::map<std::filesystem::path, std::unique_ptr<Face>> faces_;
   std::map<std::tuple<std::filesystem::path, int32_t>, Sized> sizes_;
   size_t glyphs_rendered_ = 0;
+  std::vector<Recent> recent_;
+  std::vector<PlacedGlyph> placed_;  // draw()'s, kept so that a frame allocates nothing
 };
 
 }  // namespace vortane::host::render

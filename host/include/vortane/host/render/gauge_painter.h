@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "vortane/host/gauge_module.h"
 #include "vortane/host/render/draw_list.h"
@@ -22,8 +23,10 @@
 namespace vortane::host::render {
 
 namespace raster {
+struct Picture;
+struct SampledLayer;
 struct WindowMask;
-}
+}  // namespace raster
 
 struct PaintOptions {
   Lighting lighting = Lighting::day;
@@ -44,13 +47,26 @@ class GaugePainter {
   Image paint(const PaintOptions& options = {});
   // Into an existing frame of the face's size: cleared, then drawn.
   void paint_into(Image& frame, const PaintOptions& options = {});
+  // Into a frame the painter keeps, valid until its next paint: frame after
+  // frame draws into the same picture.
+  const Image& paint_face(const PaintOptions& options = {});
   // The items of a draw list of this painter's module, over what the frame holds.
   void draw(Image& frame, const DrawList& list);
 
- private:
   // A bitmap decoded once, with the colour rules applied; null when the
-  // module has no such bitmap.
+  // module has no such bitmap. Other back ends draw from the same pictures.
   const Image* picture(uint32_t id);
+  // A window bitmap made ready: the colours it draws over the picture
+  // (premultiplied, transparent elsewhere) and, a byte a pixel, 1 where the
+  // picture shows. Both null when the module has no such bitmap.
+  struct WindowPicture {
+    const Image* overlay = nullptr;
+    const uint8_t* shows = nullptr;
+  };
+  WindowPicture window_parts(uint32_t id);
+
+ private:
+  const raster::Picture* prepared(uint32_t id);
   const raster::WindowMask* window(uint32_t id);
   void draw_item(Image& frame, const DrawItem& item);
 
@@ -58,8 +74,13 @@ class GaugePainter {
   Fonts& fonts_;
   int32_t width_ = 0;
   int32_t height_ = 0;
-  std::map<uint32_t, std::unique_ptr<Image>> pictures_;
+  std::map<uint32_t, std::unique_ptr<raster::Picture>> pictures_;
   std::map<uint32_t, std::unique_ptr<raster::WindowMask>> windows_;
+  // Per element: the samples its mapped picture took at the latest frame.
+  std::vector<std::unique_ptr<raster::SampledLayer>> layers_;
+  raster::SampledLayer* layer_for(size_t element);
+  DrawList list_;  // placed afresh each frame, its storage kept
+  Image face_;
 };
 
 }  // namespace vortane::host::render

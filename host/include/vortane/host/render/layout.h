@@ -55,5 +55,10 @@ PanelLayout read_layout(const std::filesystem::path& file);
 // placed and scaled as listed. `painter_for` gives the painter of a gauge.
 Image paint_panel(const PanelLayout& layout, const std::function<GaugePainter&(const LayoutGauge&)>& painter_for,
                   const PaintOptions& options = {});
+// The same into `panel`, made the layout's size if it is not, so that frame
+// after frame reuses one picture.
+void paint_panel_into(Image& panel, const PanelLayout& layout,
+                      const std::function<GaugePainter&(const LayoutGauge&)>& painter_for,
+                      const PaintOptions& options = {});
 
 }  // namespace vortane::host::render

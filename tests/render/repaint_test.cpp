@@ -1,0 +1,69 @@
+// A painter keeps what it prepared between frames (pictures, window spans,
+// the samples its sprites and needles took, its draw list): each frame it
+// draws must still be exactly the frame a fresh painter draws, whether the
+// gauges moved since, stood still, or went back where they were.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "probe_harness.h"
+#include "vortane/host/panel_host.h"
+#include "vortane/host/render/fonts.h"
+#include "vortane/host/render/gauge_painter.h"
+#include "vortane/host/render/layout.h"
+
+namespace {
+
+namespace render = vortane::host::render;
+
+TEST(Repaint, EveryFrameIsTheFrameAFreshPainterDraws) {
+  vortane::host::PanelHost host;
+  render::Fonts fonts;
+  const render::PanelLayout layout = render::read_layout(VORTANE_SOURCE_DIR "/panels/default.layout");
+  for (const render::LayoutGauge& g : layout.gauges)
+    host.initialise(host.load(vortane::testing::gauge_module_dir() / (g.module + ".so")));
+  std::map<std::string, std::unique_ptr<render::GaugePainter>> kept;
+  for (auto& g : host.gauges()) kept[g.module->name()] = std::make_unique<render::GaugePainter>(*g.module, fonts);
+  auto kept_for = [&kept](const render::LayoutGauge& g) -> render::GaugePainter& { return *kept.at(g.module); };
+
+  // Heading, bank, pitch, altitude, airspeed, the battery; then turned, then
+  // back, then the same at night (the samples kept, the tone changed).
+  struct Frame {
+    std::initializer_list<std::pair<uint32_t, double>> values;
+    render::Lighting lighting;
+  } frames[] = {
+      {{{83, 37.0}, {40, -30}, {41, 20}, {74, 12345.6}, {61, 180.0}, {364, 1.0}}, render::Lighting::day},
+      {{}, render::Lighting::day},
+      {{{83, 41.5}, {40, -12.25}, {74, 12400}, {61, 182.5}}, render::Lighting::day},
+      {{{83, 37.0}, {40, -30}, {74, 12345.6}, {61, 180.0}}, render::Lighting::day},
+      {{}, render::Lighting::night},
+  };
+  int index = 0;
+  for (const Frame& f : frames) {
+    for (const auto& [token, value] : f.values) host.variables().set(token, value);
+    host.cycle();
+    for (auto& g : host.gauges()) {
+      const std::string name = g.module->name();
+      const render::Image fresh = render::GaugePainter(*g.module, fonts).paint({f.lighting});
+      for (int twice = 0; twice < 2; ++twice)
+        EXPECT_EQ(kept.at(name)->paint({f.lighting}).rgba, fresh.rgba) << name << ", frame " << index;
+    }
+    // The panel composes each gauge's kept frame over the canvas colour.
+    std::map<std::string, std::unique_ptr<render::GaugePainter>> fresh_painters;
+    for (auto& g : host.gauges())
+      fresh_painters[g.module->name()] = std::make_unique<render::GaugePainter>(*g.module, fonts);
+    const render::Image fresh = render::paint_panel(
+        layout, [&](const render::LayoutGauge& g) -> render::GaugePainter& { return *fresh_painters.at(g.module); },
+        {f.lighting});
+    render::Image reused;
+    render::paint_panel_into(reused, layout, kept_for, {f.lighting});
+    EXPECT_EQ(reused.rgba, fresh.rgba) << "panel, frame " << index;
+    ++index;
+  }
+}
+
+}  // namespace
