@@ -111,4 +111,24 @@ const nlohmann::json& element(const nlohmann::json& dump, size_t index) {
   return elements.at(index);
 }
 
+std::string text(const nlohmann::json& dump, size_t index) { return element(dump, index).at("text"); }
+bool hidden(const nlohmann::json& dump, size_t index) { return element(dump, index).at("hidden"); }
+
+std::vector<nlohmann::json> dumps_of(std::string_view script) {
+  const ProbeRun run = run_probe(script);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::vector<nlohmann::json> out;
+  for (const nlohmann::json& line : run.lines)
+    if (line.contains("elements")) out.push_back(line);
+  return out;
+}
+
+nlohmann::json only_dump(const std::vector<nlohmann::json>& dumps) {
+  if (dumps.size() != 1) {
+    ADD_FAILURE() << "expected one dump, got " << dumps.size();
+    return nlohmann::json::object();
+  }
+  return dumps[0];
+}
+
 }  // namespace vortane::testing

@@ -31,4 +31,15 @@ ProbeRun run_probe(std::string_view script, const std::filesystem::path& module_
 // The element of a dump line at chain index `index`.
 const nlohmann::json& element(const nlohmann::json& dump, size_t index);
 
+// A text element's text, and whether an element is hidden, in a dump line.
+std::string text(const nlohmann::json& dump, size_t index);
+bool hidden(const nlohmann::json& dump, size_t index);
+
+// The dump lines a run of `script` prints, in order; the run must succeed.
+std::vector<nlohmann::json> dumps_of(std::string_view script);
+
+// The one dump line of `dumps`: a test failure (and an empty object) when
+// there is none or more than one.
+nlohmann::json only_dump(const std::vector<nlohmann::json>& dumps);
+
 }  // namespace vortane::testing

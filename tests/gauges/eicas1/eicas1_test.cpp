@@ -24,26 +24,10 @@ constexpr size_t kFlapDegrees = 36, kDoorMessage = 37, kGearCover = 40, kLeftRev
 constexpr size_t kScreenCover = 55;
 
 // The dumps of a run of "load eicas1" and the script.
-std::vector<json> dumps(const std::string& script) {
-  ProbeRun run = run_probe("load eicas1\n" + script);
-  EXPECT_EQ(run.status, 0) << run.errors;
-  std::vector<json> out;
-  for (const json& line : run.lines)
-    if (line.contains("elements")) out.push_back(line);
-  return out;
-}
+std::vector<json> dumps(const std::string& script) { return dumps_of("load eicas1\n" + script); }
 
-json dump_after(const std::string& setup) {
-  const auto all = dumps(setup + "\ncycle\ndump eicas1\n");
-  if (all.size() != 1) {
-    ADD_FAILURE() << "expected one dump, got " << all.size();
-    return json::object();
-  }
-  return all[0];
-}
+json dump_after(const std::string& setup) { return only_dump(dumps(setup + "\ncycle\ndump eicas1\n")); }
 
-std::string text(const json& dump, size_t index) { return element(dump, index).at("text"); }
-bool hidden(const json& dump, size_t index) { return element(dump, index).at("hidden"); }
 std::string label(const char* words, int field) { return words + std::string(field - 1, ' ') + "0"; }
 
 TEST(Eicas1, ChainAsDeclared) {

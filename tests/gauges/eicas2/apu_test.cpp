@@ -25,14 +25,6 @@ constexpr size_t kRpmNeedle = 10, kEgtNeedle = 11, kRpmReadout = 12, kEgtReadout
 // screen and the APU block switched on.
 constexpr const char* kReady = "load eicas2\nset 1 1000\ncycle\nnamed display 1\nnamed apupower 1\n";
 
-std::vector<json> dumps(const std::string& script) {
-  const ProbeRun run = run_probe(script);
-  EXPECT_EQ(run.status, 0) << run.errors;
-  std::vector<json> out;
-  for (const json& line : run.lines)
-    if (line.contains("elements")) out.push_back(line);
-  return out;
-}
 
 // What the APU block shows, and where the chains stand.
 struct Shown {
@@ -65,7 +57,7 @@ TEST(Eicas2Apu, FirstSpoolUpStep) {
       {"named apu 0\nset 341 0", {0.18516482412815094, "  0", 0.0, "  0"}},
   };
   for (const Case& c : cases) {
-    const auto d = dumps(std::string(kReady) + c.setup + "\nnamed time4 1001\ntick\ndump eicas2\n");
+    const auto d = dumps_of(std::string(kReady) + c.setup + "\nnamed time4 1001\ntick\ndump eicas2\n");
     ASSERT_EQ(d.size(), 1u);
     expect_shown(d[0], c.shown, c.setup);
     EXPECT_EQ(d[0]["named"]["time4"], 1002) << c.setup;
@@ -96,7 +88,7 @@ TEST(Eicas2Apu, SpoolUpTo30In541Steps) {
     script += "tick " + std::to_string(r.steps - done) + "\ndump eicas2\n";
     done = r.steps;
   }
-  const auto d = dumps(script);
+  const auto d = dumps_of(script);
   ASSERT_EQ(d.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); ++i) {
     const std::string where = "after " + std::to_string(rows[i].steps) + " steps";
@@ -130,7 +122,7 @@ TEST(Eicas2Apu, SpoolDownTo0In541Steps) {
     done = r.steps;
   }
   script += "set 341 -100\ncycle\ndump eicas2\n";
-  const auto d = dumps(script);
+  const auto d = dumps_of(script);
   ASSERT_EQ(d.size(), std::size(rows) + 1);
   for (size_t i = 0; i < std::size(rows); ++i) {
     const std::string where = "after " + std::to_string(rows[i].steps) + " steps down";
@@ -145,7 +137,7 @@ TEST(Eicas2Apu, SpoolDownTo0In541Steps) {
 // With "apu" 0 and both chains running, each tick adds a step and takes one
 // away: the spool holds, and the EGT is set from it on every spool-down step.
 TEST(Eicas2Apu, BothChainsAtOnceHoldTheSpool) {
-  const auto d = dumps(std::string(kReady) +
+  const auto d = dumps_of(std::string(kReady) +
                        "named apu 1\nnamed time4 1001\ntick 541\n"
                        "named apu 0\nnamed time5 1542\ntick\ndump eicas2\ntick\ndump eicas2\ntick 98\ndump eicas2\n");
   ASSERT_EQ(d.size(), 3u);
@@ -162,7 +154,7 @@ TEST(Eicas2Apu, BothChainsAtOnceHoldTheSpool) {
 // (30 - spool) / 21 on every update, ticking or not, until the indication
 // rests on token 341. The RPM holds.
 TEST(Eicas2Apu, EgtFallsOnEveryUpdateWhileTheSpoolIsStuckAbove15) {
-  const auto d = dumps(std::string(kReady) +
+  const auto d = dumps_of(std::string(kReady) +
                        "named apu 1\nset 341 15\nnamed time4 1001\ntick 360\nnamed time4 0\ndump eicas2\n"
                        "cycle 100\ndump eicas2\ncycle 800\ndump eicas2\n");
   ASSERT_EQ(d.size(), 3u);
@@ -174,7 +166,7 @@ TEST(Eicas2Apu, EgtFallsOnEveryUpdateWhileTheSpoolIsStuckAbove15) {
 // A chain runs only while every update sees its due tick: a skipped tick, or
 // a due tick the counter has already passed, ends it for good.
 TEST(Eicas2Apu, ChainEndsWhenItsTickIsMissed) {
-  const auto d = dumps(std::string(kReady) +
+  const auto d = dumps_of(std::string(kReady) +
                        "named apu 1\nnamed time4 1001\ntick\ndump eicas2\n"
                        "set 1 1003\ncycle\ndump eicas2\n"  // 1002 skipped
                        "tick 5\ndump eicas2\n"
@@ -212,7 +204,7 @@ TEST(Eicas2Apu, DueTicksForOddCounters) {
   };
   for (const Case& c : cases) {
     const std::string where = std::string("tick ") + c.tick;
-    const auto d = dumps(std::string(kReady) + "named apu 1\nset 1 " + c.tick + "\nnamed time4 " +
+    const auto d = dumps_of(std::string(kReady) + "named apu 1\nset 1 " + c.tick + "\nnamed time4 " +
                          std::to_string(c.time4) + "\ncycle\ndump eicas2\n");
     ASSERT_EQ(d.size(), 1u) << where;
     EXPECT_EQ(element(d[0], kRpmNeedle)["value"], c.steps ? 0.18516482412815094 : 0.0) << where;
@@ -220,7 +212,7 @@ TEST(Eicas2Apu, DueTicksForOddCounters) {
   }
 
   // Across 2^31 the chain goes on: the tick written is read back unsigned.
-  const auto d = dumps(std::string(kReady) + "named apu 1\nset 1 2147483647\nnamed time4 2147483647\ncycle\n" +
+  const auto d = dumps_of(std::string(kReady) + "named apu 1\nset 1 2147483647\nnamed time4 2147483647\ncycle\n" +
                        "tick\ntick\ndump eicas2\n");
   ASSERT_EQ(d.size(), 1u);
   EXPECT_EQ(element(d[0], kRpmNeedle)["value"], 0.5554944276809692) << "three steps";
@@ -243,7 +235,7 @@ TEST(Eicas2Apu, FirstDrawEndsASpoolDownChain) {
       {"started after the first draw", "set 1 4\ncycle\nnamed time5 5\nset 1 5\ncycle\n", -0.6758579611778259, 6},
   };
   for (const Case& c : cases) {
-    const auto d = dumps(std::string("load eicas2\nset 341 -100\n") + c.script + "dump eicas2\n");
+    const auto d = dumps_of(std::string("load eicas2\nset 341 -100\n") + c.script + "dump eicas2\n");
     ASSERT_EQ(d.size(), 1u) << c.name;
     EXPECT_EQ(element(d[0], kEgtNeedle)["value"], c.egt) << c.name;
     EXPECT_EQ(d[0]["named"]["time5"], c.time5) << c.name;
@@ -253,7 +245,7 @@ TEST(Eicas2Apu, FirstDrawEndsASpoolDownChain) {
 // A step taken at the first update shows on that cycle, whose callbacks run
 // before its draw; the draw then sets the model to rest ("time4" moves on).
 TEST(Eicas2Apu, FirstDrawSetsTheModelToRest) {
-  const auto d = dumps(
+  const auto d = dumps_of(
       "load eicas2\nset 341 -100\nnamed apu 1\nset 1 5\nnamed time4 5\ncycle\ndump eicas2\n"
       "set 1 7\ncycle\ndump eicas2\n");
   ASSERT_EQ(d.size(), 2u);
@@ -264,7 +256,7 @@ TEST(Eicas2Apu, FirstDrawSetsTheModelToRest) {
 
 // The state keeps its values across a kill, and the reset does not run again.
 TEST(Eicas2Apu, StateSurvivesAKill) {
-  const auto d = dumps(std::string(kReady) +
+  const auto d = dumps_of(std::string(kReady) +
                        "named apu 1\nnamed time4 1001\ntick 100\nkill eicas2\ninit eicas2\n"
                        "named time4 0\ncycle\ndump eicas2\n");
   ASSERT_EQ(d.size(), 1u);
@@ -285,7 +277,7 @@ TEST(Eicas2Apu, EgtIndicationBetweenToken341And460) {
       {"nan", 0.0, "  0"},       {"-inf", 0.0, "  0"},      {"459.99999999", 459.99999999, "460"},
   };
   for (const Case& c : cases) {
-    const auto d = dumps(std::string(kReady) + "set 341 " + c.floor + "\ncycle\ndump eicas2\n");
+    const auto d = dumps_of(std::string(kReady) + "set 341 " + c.floor + "\ncycle\ndump eicas2\n");
     ASSERT_EQ(d.size(), 1u) << c.floor;
     EXPECT_EQ(element(d[0], kEgtNeedle)["value"], c.egt) << c.floor;
     EXPECT_EQ(element(d[0], kEgtReadout)["text"], c.text) << c.floor;

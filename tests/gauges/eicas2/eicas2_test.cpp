@@ -22,26 +22,10 @@ constexpr size_t kApuCover = 17, kCabinAltitude = 18, kStabPointer = 19, kScreen
 // The dumps of a run of "load eicas2" and the script. The tick counter is
 // set away from 0 first: at tick 0 the unset "time4" (0) is due, and the APU
 // would take a step that these tests are not about.
-std::vector<json> dumps(const std::string& script) {
-  ProbeRun run = run_probe("load eicas2\nset 1 1000\n" + script);
-  EXPECT_EQ(run.status, 0) << run.errors;
-  std::vector<json> out;
-  for (const json& line : run.lines)
-    if (line.contains("elements")) out.push_back(line);
-  return out;
-}
+std::vector<json> dumps(const std::string& script) { return dumps_of("load eicas2\nset 1 1000\n" + script); }
 
-json dump_after(const std::string& setup) {
-  const auto all = dumps(setup + "\ncycle\ndump eicas2\n");
-  if (all.size() != 1) {
-    ADD_FAILURE() << "expected one dump, got " << all.size();
-    return json::object();
-  }
-  return all[0];
-}
+json dump_after(const std::string& setup) { return only_dump(dumps(setup + "\ncycle\ndump eicas2\n")); }
 
-std::string text(const json& dump, size_t index) { return element(dump, index).at("text"); }
-bool hidden(const json& dump, size_t index) { return element(dump, index).at("hidden"); }
 std::string label(const char* words, int field) { return words + std::string(field - 1, ' ') + "0"; }
 
 TEST(Eicas2, ChainAsDeclared) {

@@ -26,29 +26,12 @@ constexpr size_t kAdf = 29, kAdfFrequency = 30, kGps = 31, kNav = 32, kCover = 3
 constexpr size_t kElements = 34;
 
 // The dumps of a run of "load hsi" and the script.
-std::vector<json> dumps(const std::string& script) {
-  ProbeRun run = run_probe("load hsi\n" + script);
-  EXPECT_EQ(run.status, 0) << run.errors;
-  std::vector<json> out;
-  for (const json& line : run.lines)
-    if (line.contains("elements")) out.push_back(line);
-  return out;
-}
-
-json only(const std::vector<json>& all) {
-  if (all.size() != 1) {
-    ADD_FAILURE() << "expected one dump, got " << all.size();
-    return json::object();
-  }
-  return all[0];
-}
+std::vector<json> dumps(const std::string& script) { return dumps_of("load hsi\n" + script); }
 
 // The dump of the cycle after `setup`, which follows the first draw (and its
 // reset of "rose", "adfvor" and "display").
-json dump_after(const std::string& setup) { return only(dumps("cycle\n" + setup + "\ncycle\ndump hsi\n")); }
+json dump_after(const std::string& setup) { return only_dump(dumps("cycle\n" + setup + "\ncycle\ndump hsi\n")); }
 
-std::string text(const json& dump, size_t index) { return element(dump, index).at("text"); }
-bool hidden(const json& dump, size_t index) { return element(dump, index).at("hidden"); }
 std::string label(const std::string& words, const std::string& number = "0") {
   return words + std::string(200 - number.size(), ' ') + number;
 }
