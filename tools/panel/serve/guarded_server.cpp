@@ -27,6 +27,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long, and how much, a connection that is closed after its answer is
+// still read from.
+constexpr auto kLinger = std::chrono::seconds(1);
+constexpr size_t kMostDiscarded = size_t{1} << 20;
+
 // Set by the answer of a refusal on the worker that writes it: a connection
 // whose request was refused may hold unread bytes of it, so it is closed.
 thread_local bool t_close_after_answer = false;
@@ -61,7 +66,7 @@ void address_of(const sockaddr_storage& address, std::string& ip, int& port) {
 // An answer the connections' thread writes itself, for a request it refuses
 // before the library sees it; the connection is closed after it. The socket
 // holds nothing unsent at that point, and its send buffer takes the answer whole.
-void answer_and_leave(int fd, int status, const char* reason, const std::string& message) {
+void write_refusal(int fd, int status, const char* reason, const std::string& message) {
   JsonLine j;
   j.begin_object().key("error").string(message).end_object();
   const std::string body = j.text();
@@ -75,7 +80,8 @@ struct Connection {
   explicit Connection(int socket) : fd(socket) {}
   int fd;
   std::string bytes;  // received and not yet used by a request
-  enum class Phase { idle, reading, busy } phase = Phase::idle;
+  enum class Phase { idle, reading, busy, leaving } phase = Phase::idle;
+  size_t discarded = 0;  // while leaving
   Clock::time_point deadline;
   size_t wanted = 0;  // the most `bytes` may hold until the request is whole
   bool continue_sent = false;
@@ -170,7 +176,7 @@ struct GuardedServer::Connections {
   // On the accepting thread.
   void take(int fd) {
     if (stopping || open >= limits.connections) {
-      answer_and_leave(fd, 503, "Service Unavailable",
+      write_refusal(fd, 503, "Service Unavailable",
                        "the server has as many connections open as it takes (" + std::to_string(limits.connections) +
                            "); try again");
       ::close(fd);
@@ -191,9 +197,18 @@ struct GuardedServer::Connections {
     all.erase(c.fd);  // c is gone
   }
 
+  // Closed once its answer is out: what the client still sends is read and
+  // dropped for a moment, since closing on unread bytes resets the
+  // connection, and a reset may reach the client before it reads the answer.
+  void leave(Connection& c) {
+    ::shutdown(c.fd, SHUT_WR);
+    c.phase = Connection::Phase::leaving;
+    c.deadline = Clock::now() + kLinger;
+  }
+
   void refuse(Connection& c, int status, const char* reason, const std::string& message) {
-    answer_and_leave(c.fd, status, reason, message);
-    close(c);
+    write_refusal(c.fd, status, reason, message);
+    leave(c);
   }
 
   // What the bytes so far make of the request: refused, handed to a worker
@@ -239,6 +254,14 @@ struct GuardedServer::Connections {
 
   void receive(Connection& c) {
     char chunk[16384];
+    if (c.phase == Connection::Phase::leaving) {
+      const ssize_t n = ::recv(c.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+      if (n <= 0) return close(c);
+      // Past that much it is no longer read, and waits out its moment.
+      c.discarded += static_cast<size_t>(n);
+      return;
+    }
     const size_t room = c.wanted > c.bytes.size() ? c.wanted - c.bytes.size() : 0;
     const ssize_t n = ::recv(c.fd, chunk, std::min(room, sizeof chunk), MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
@@ -291,7 +314,7 @@ struct GuardedServer::Connections {
     }
     for (const auto& [c, keep] : back) {
       if (!keep) {
-        close(*c);
+        leave(*c);
         continue;
       }
       c->phase = Connection::Phase::idle;
@@ -308,9 +331,10 @@ struct GuardedServer::Connections {
       Clock::time_point next = Clock::time_point::max();
       for (const auto& [fd, c] : all) {
         if (c->phase == Connection::Phase::busy) continue;
+        next = std::min(next, c->deadline);
+        if (c->phase == Connection::Phase::leaving && c->discarded > kMostDiscarded) continue;
         polls.push_back({fd, POLLIN, 0});
         polled.push_back(c.get());
-        next = std::min(next, c->deadline);
       }
       ::poll(polls.data(), polls.size(), next == Clock::time_point::max() ? -1 : milliseconds_until(next));
       if (stopping) break;
@@ -341,7 +365,7 @@ struct GuardedServer::Connections {
     for (const auto& [fd, c] : all)
       if (c->phase != Connection::Phase::busy && c->deadline <= now) late.push_back(c.get());
     for (Connection* c : late) {
-      if (c->phase == Connection::Phase::idle) {
+      if (c->phase == Connection::Phase::idle || c->phase == Connection::Phase::leaving) {
         close(*c);
       } else {
         refuse(*c, 408, "Request Timeout",
