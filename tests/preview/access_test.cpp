@@ -143,32 +143,38 @@ TEST(RequestHead, IsWholeOnceItsBlankLineCameAndSaysWhatBodyFollows) {
   using State = RequestHead::State;
   const std::string post =
       "POST /api/run HTTP/1.1\r\nHost: h\r\ncontent-length:  17 \r\nExpect: 100-continue\r\n\r\n{\"running\":false}";
+  const HeadLimits limits{.head_bytes = 256, .fields = 4, .line_bytes = 32, .range_bytes = 16};
+  auto with = [&limits](size_t head_bytes) { return HeadLimits{head_bytes, limits.fields, 32, 16}; };
   struct Case {
     std::string bytes;
-    size_t longest, most_fields;
+    HeadLimits limits;
     State state;
     size_t head_bytes;
     std::optional<uint64_t> length;
   } cases[] = {
-      {"", 64, 4, State::incomplete, 0, {}},
-      {"GET / HTTP/1.1\r\nHost: h\r\n", 64, 4, State::incomplete, 0, {}},
-      {"GET / HTTP/1.1\r\nHost: h\r\n\r\n", 64, 4, State::whole, 27, {}},
-      {post, 256, 4, State::whole, post.size() - 17, 17},
-      {"GET / HTTP/1.1\r\nHost: h\r\n", 20, 4, State::too_long, 0, {}},      // the cap, and no blank line
-      {"GET / HTTP/1.1\r\nHost: h\r\n\r\n", 26, 4, State::too_long, 0, {}},  // its blank line past the cap
-      {"GET / HTTP/1.1\r\na: 1\r\nb: 2\r\nc: 3\r\n", 4096, 2, State::too_many_fields, 0, {}},
-      {"POST / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\n", 4096, 4, State::whole, 57, {}},
-      {"POST / HTTP/1.1\r\nContent-Length: 5x\r\n\r\n", 4096, 4, State::whole, 39, {}},
-      {"GET / HTTP/1.1\n\n", 4096, 4, State::incomplete, 0, {}},  // bare LF ends no line
+      {"", limits, State::incomplete, 0, {}},
+      {"GET / HTTP/1.1\r\nHost: h\r\n", limits, State::incomplete, 0, {}},
+      {"GET / HTTP/1.1\r\nHost: h\r\n\r\n", limits, State::whole, 27, {}},
+      {post, limits, State::whole, post.size() - 17, 17},
+      {"GET / HTTP/1.1\r\nHost: h\r\n", with(20), State::too_long, 0, {}},      // the cap, and no blank line
+      {"GET / HTTP/1.1\r\nHost: h\r\n\r\n", with(26), State::too_long, 0, {}},  // its blank line past the cap
+      {"GET / HTTP/1.1\r\na: 1\r\nb: 2\r\nc: 3\r\nd: 4\r\ne: 5\r\n", limits, State::too_many_fields, 0, {}},
+      {"GET /" + std::string(28, 'a') + " HTTP/1.1\r\n", limits, State::line_too_long, 0, {}},
+      {"GET /" + std::string(40, 'a'), limits, State::line_too_long, 0, {}},  // known before its end came
+      {"GET / HTTP/1.1\r\nRange: bytes=0-,0-,0-,0-\r\n", limits, State::range_too_long, 0, {}},
+      {"GET / HTTP/1.1\r\nRange: bytes=0-\r\n\r\n", limits, State::whole, 35, {}},
+      {"POST / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\n", limits, State::whole, 57, {}},
+      {"POST / HTTP/1.1\r\nContent-Length: 5x\r\n\r\n", limits, State::whole, 39, {}},
+      {"GET / HTTP/1.1\n\n", limits, State::incomplete, 0, {}},  // bare LF ends no line
   };
   for (const Case& c : cases) {
-    const RequestHead head = scan_request_head(c.bytes, c.longest, c.most_fields);
+    const RequestHead head = scan_request_head(c.bytes, c.limits);
     EXPECT_EQ(head.state, c.state) << c.bytes;
     if (c.state != State::whole) continue;
     EXPECT_EQ(head.bytes, c.head_bytes) << c.bytes;
     EXPECT_EQ(head.content_length, c.length) << c.bytes;
   }
-  EXPECT_TRUE(scan_request_head(post, 256, 4).expects_continue);
+  EXPECT_TRUE(scan_request_head(post, limits).expects_continue);
 }
 
 }  // namespace

@@ -90,8 +90,10 @@ export function headerFlood(serverUrl, limit) {
 
 // A small body that decompresses to `megabytes` MiB: 809 bytes once made
 // 1 GB in the server.
+const bombs = new Map();
 export function compressedBomb(serverUrl, megabytes) {
-  const body = brotliCompressSync(Buffer.alloc(megabytes << 20, ' '));
+  if (!bombs.has(megabytes)) bombs.set(megabytes, brotliCompressSync(Buffer.alloc(megabytes << 20, ' ')));
+  const body = bombs.get(megabytes);
   return send(
     serverUrl,
     `POST /api/run HTTP/1.1\r\nHost: ${hostOf(serverUrl)}\r\nContent-Type: application/json\r\n` +

@@ -119,12 +119,20 @@ try {
     assert.equal(fine.status, 200, 'a hundred fields are taken');
   });
 
-  await check('a request for many ranges gets the file once', async () => {
+  await check('ranges are not served: a file comes once, and a long Range or request line is refused', async () => {
     const file = '/fonts/LiberationSans-Regular.ttf';
     const size = (await (await fetch(base + file)).arrayBuffer()).byteLength;
-    const answer = await rangeFlood(server.url, file, 2500);
-    assert.equal(answer.status, 200);
-    assert.ok(answer.bytes < size + 1024, `${answer.bytes} bytes answered for a file of ${size}`);
+    const flood = await rangeFlood(server.url, file, 2500);
+    assert.equal(flood.status, 416);
+    assert.ok(flood.bytes < 1024, `${flood.bytes} bytes answered`);
+    // As a browser asks for a sound: the whole file.
+    for (const count of [1, 20]) {
+      const answer = await rangeFlood(server.url, file, count);
+      assert.equal(answer.status, 200, `${count} ranges`);
+      assert.ok(answer.bytes < size + 1024, `${answer.bytes} bytes answered for a file of ${size}`);
+    }
+    const long = await send(server.url, `GET /${'a'.repeat(2000)} HTTP/1.1\r\nHost: ${host}\r\nConnection: close\r\n\r\n`);
+    assert.equal(long.status, 414);
   });
 
   await check('slow clients hold no worker, and are answered 408 when they take too long', async () => {

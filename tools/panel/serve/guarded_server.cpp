@@ -225,8 +225,17 @@ struct GuardedServer::Connections {
       c.phase = Connection::Phase::reading;
       c.deadline = now + limits.request_time;
     }
-    const RequestHead head = scan_request_head(c.bytes, limits.head_bytes, limits.header_fields);
+    const RequestHead head = scan_request_head(
+        c.bytes, HeadLimits{limits.head_bytes, limits.header_fields, limits.line_bytes, limits.range_bytes});
     switch (head.state) {
+      case RequestHead::State::line_too_long:
+        return refuse(
+            c, 414, "URI Too Long",
+            "the request line is longer than the " + std::to_string(limits.line_bytes) + " bytes a request may have");
+      case RequestHead::State::range_too_long:
+        return refuse(c, 416, "Range Not Satisfiable",
+                      "ranges are not served, and a Range field of more than " + std::to_string(limits.range_bytes) +
+                          " bytes is refused");
       case RequestHead::State::too_long:
         return refuse(c, 431, "Request Header Fields Too Large",
                       "the request's line and header fields are longer than the " + std::to_string(limits.head_bytes) +

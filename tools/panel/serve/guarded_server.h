@@ -22,6 +22,11 @@ struct ConnectionLimits {
   size_t workers = 32;        // requests carried out at once; each live page holds one
   size_t head_bytes = 16384;  // a request's line and header fields
   size_t header_fields = 100;
+  // The request line and a Range field go through the library's regular
+  // expressions, whose matching takes a worker's stack in proportion to their
+  // length, and a worker's stack keeps the most it ever took.
+  size_t line_bytes = 1024;
+  size_t range_bytes = 100;
   size_t body_bytes = 4096;
   std::chrono::milliseconds request_time{5000};  // from a request's first byte to its last
   std::chrono::milliseconds idle_time{5000};     // between two requests on one connection

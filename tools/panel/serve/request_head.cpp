@@ -21,25 +21,30 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-RequestHead scan_request_head(std::string_view bytes, size_t longest, size_t most_fields) {
+RequestHead scan_request_head(std::string_view bytes, const HeadLimits& limits) {
+  using State = RequestHead::State;
   RequestHead head;
-  const std::string_view seen = bytes.substr(0, longest);
-  size_t lengths = 0;
-  bool length_readable = true;
-  size_t at = seen.find("\r\n");  // the request line
-  if (at == std::string_view::npos) {
-    head.state = bytes.size() >= longest ? RequestHead::State::too_long : RequestHead::State::incomplete;
+  const std::string_view seen = bytes.substr(0, limits.head_bytes);
+  auto unfinished = [&]() {
+    head.state = bytes.size() >= limits.head_bytes ? State::too_long : State::incomplete;
+    return head;
+  };
+  size_t at = seen.find("\r\n");
+  // The request line: the path goes through the library's patterns, whose
+  // matching takes stack in proportion to its length.
+  if ((at == std::string_view::npos ? seen.size() : at) > limits.line_bytes) {
+    head.state = State::line_too_long;
     return head;
   }
+  if (at == std::string_view::npos) return unfinished();
+  size_t fields = 0, lengths = 0;
+  bool length_readable = true;
   for (size_t start = at + 2;; start = at + 2) {
     at = seen.find("\r\n", start);
-    if (at == std::string_view::npos) {
-      head.state = bytes.size() >= longest ? RequestHead::State::too_long : RequestHead::State::incomplete;
-      return head;
-    }
+    if (at == std::string_view::npos) return unfinished();
     if (at == start) break;  // the blank line
-    if (++head.fields > most_fields) {
-      head.state = RequestHead::State::too_many_fields;
+    if (++fields > limits.fields) {
+      head.state = State::too_many_fields;
       return head;
     }
     const std::string_view line = seen.substr(start, at - start);
@@ -54,12 +59,16 @@ RequestHead scan_request_head(std::string_view bytes, size_t longest, size_t mos
       head.content_length = length;
     } else if (same_name(name, "Expect")) {
       head.expects_continue = same_name(value, "100-continue");
+    } else if (same_name(name, "Range") && value.size() > limits.range_bytes) {
+      // Also matched with a pattern; ranges are not served anyway.
+      head.state = State::range_too_long;
+      return head;
     }
   }
   // Two lengths, or one that is no number: the library refuses the request,
   // which then needs no body first.
   if (lengths != 1 || !length_readable) head.content_length.reset();
-  head.state = RequestHead::State::whole;
+  head.state = State::whole;
   head.bytes = at + 2;
   return head;
 }
