@@ -179,15 +179,16 @@ try {
 
 await check('SIGTERM ends the server at once, with slow clients, a body half sent and live pages', async () => {
   const busy = await serve();
-  const slow = slowClients(busy.url, 40, 1000);
   const streams = [];
+  let slow = null;
   try {
-    await until('the slow clients to connect', async () => slow.open() === 40);
     for (let i = 0; i < 4; i += 1) {
       const c = new AbortController();
       streams.push(c);
       assert.equal((await fetch(`${busy.url}api/stream`, { signal: c.signal })).status, 200);
     }
+    slow = slowClients(busy.url, 40, 1000);
+    await until('the slow clients to connect', async () => slow.open() === 40);
     const half = send(
       busy.url,
       `POST /api/run HTTP/1.1\r\nHost: ${hostOf(busy.url)}\r\nContent-Type: application/json\r\nContent-Length: 4000\r\n\r\n{`,
@@ -203,7 +204,7 @@ await check('SIGTERM ends the server at once, with slow clients, a body half sen
     assert.equal(code, 0, busy.errors());
     await Promise.all([half, bomb]);
   } finally {
-    slow.stop();
+    slow?.stop();
     streams.forEach((c) => c.abort());
     if (busy.child.exitCode === null) busy.child.kill('SIGKILL');
   }
