@@ -47,11 +47,22 @@ export async function startServer({ panel, layout, modules, extra = [] }) {
     output: () => output,
     child,
     errors: () => errors,
+    // SIGTERM, and the exit status; a server still running 20 s later is
+    // killed (no test leaves one behind) and reported as a failure.
     async stop() {
-      if (child.exitCode !== null) return child.exitCode;
+      if (child.exitCode !== null || child.signalCode !== null) return child.exitCode;
+      const exited = once(child, 'exit');
       child.kill('SIGTERM');
-      const [code] = await once(child, 'exit');
-      return code;
+      let timer;
+      const late = new Promise((resolve) => {
+        timer = setTimeout(resolve, 20000, 'late');
+      });
+      const first = await Promise.race([exited, late]);
+      clearTimeout(timer);
+      if (first !== 'late') return first[0];
+      child.kill('SIGKILL');
+      await exited;
+      throw new Error(`panel serve was still running 20 s after SIGTERM: ${errors}`);
     },
   };
 }
