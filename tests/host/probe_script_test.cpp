@@ -16,6 +16,21 @@ namespace {
 using vortane::testing::fixture_module_dir;
 using vortane::testing::run_probe;
 
+// A shell command's exit status and what it printed on standard output.
+struct Shell {
+  int status = -1;
+  std::string output;
+};
+Shell shell(const std::string& command) {
+  Shell run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+  run.status = WEXITSTATUS(pclose(pipe));
+  return run;
+}
+
 TEST(ProbeScript, BadLinesStopTheRunWithTheirLineNumber) {
   struct Case {
     const char* line;
@@ -168,16 +183,10 @@ TEST(ProbeScript, OutputThatCannotBeWrittenFailsTheRun) {
   };
   for (const Case& c : cases) {
     // Standard error to the pipe, then standard output where the case says.
-    const std::string command = std::string(VORTANE_PANEL_FOR_TESTS) + " probe --modules '" +
-                                fixture_module_dir().string() + "' '" + script + "' 2>&1 " + c.output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string errors;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) errors.append(buffer, n);
-    const int status = pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(status), 2) << c.output;
-    EXPECT_EQ(errors, c.error) << c.output;
+    const Shell run = shell(std::string(VORTANE_PANEL_FOR_TESTS) + " probe --modules '" +
+                            fixture_module_dir().string() + "' '" + script + "' 2>&1 " + c.output);
+    EXPECT_EQ(run.status, 2) << c.output;
+    EXPECT_EQ(run.output, c.error) << c.output;
   }
   std::remove(script.c_str());
 }
@@ -200,15 +209,9 @@ TEST(ProbeScript, CommandLineUsage) {
       {"probe .", 2, "panel probe: cannot read script '.': Is a directory"},
   };
   for (const Case& c : cases) {
-    const std::string command = std::string(VORTANE_PANEL_FOR_TESTS) + " " + c.arguments + " </dev/null 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    const int status = pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments;
-    EXPECT_EQ(output.rfind(c.output, 0), 0u) << c.arguments << " -> " << output;
+    const Shell run = shell(std::string(VORTANE_PANEL_FOR_TESTS) + " " + c.arguments + " </dev/null 2>&1");
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_EQ(run.output.rfind(c.output, 0), 0u) << c.arguments << " -> " << run.output;
   }
 }
 
