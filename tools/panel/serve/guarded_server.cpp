@@ -176,9 +176,9 @@ struct GuardedServer::Connections {
   // On the accepting thread.
   void take(int fd) {
     if (stopping || open >= limits.connections) {
-      write_refusal(fd, 503, "Service Unavailable",
-                       "the server has as many connections open as it takes (" + std::to_string(limits.connections) +
-                           "); try again");
+      write_refusal(fd, 429, "Too Many Requests",
+                    "the server has as many connections open as it takes (" + std::to_string(limits.connections) +
+                        "); try again");
       ::close(fd);
       return;
     }
@@ -405,6 +405,8 @@ struct GuardedServer::Connections {
 GuardedServer::GuardedServer(ConnectionLimits limits) {
   new_task_queue = [] { return new HandOver; };
   set_payload_max_length(limits.body_bytes);
+  // Said in each answer's Keep-Alive field; a connection serves any number of requests.
+  set_keep_alive_max_count(1000);
   set_keep_alive_timeout(
       std::max<time_t>(1, std::chrono::duration_cast<std::chrono::seconds>(limits.idle_time).count()));
   set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {

@@ -18,7 +18,7 @@
 namespace panel::preview {
 
 struct ConnectionLimits {
-  size_t connections = 1024;  // open at once; one more is answered 503 and closed
+  size_t connections = 1024;  // open at once; one more is answered 429 and closed
   size_t workers = 32;        // requests carried out at once; each live page holds one
   size_t head_bytes = 16384;  // a request's line and header fields
   size_t header_fields = 100;
