@@ -16,6 +16,10 @@
 #                                          10000) in the release build, with
 #                                          refused files, an absent sound library
 #                                          and hostile values among them
+#   tools/stress.sh preview [--seconds N]  panel serve under every hostile client
+#                                          at once for N seconds (default 60), in
+#                                          the release build: its memory, the time
+#                                          its normal requests take, and SIGTERM
 #
 # Every seeded run prints its seed; give it back with --seed to replay.
 set -euo pipefail
@@ -27,7 +31,7 @@ command="${1:-}"
 build() {
   tools/install-deps.sh
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" --target "$2"
+  cmake --build --preset "$1" --target "${@:2}"
 }
 
 # The sanitizer settings of the tests, with leak checking on.
@@ -53,8 +57,14 @@ case "$command" in
     case "${1:-}" in '' | -*) ;; *) rounds="$1"; shift ;; esac
     exec build/bin/load_cycles --rounds "$rounds" "$@"
     ;;
+  preview)
+    # The panel command and the modules of the gauge list.
+    build default panel $(sed -e 's/#.*//' gauges/gauges.txt | awk 'NF { print $1 }')
+    exec node tests/preview/stress.mjs --panel build/bin/panel --modules build/modules \
+      --layout panels/default.layout "$@"
+    ;;
   *)
-    sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac

@@ -48,6 +48,7 @@ function showError(message) {
 async function loadPanel() {
   const info = await getJson('/api/panel');
   buildControls(info.controls);
+  buildGaugeLinks(info.gauges);
   await loadFonts(info.fonts);
   panelElement.textContent = '';
   panelElement.style.width = `${info.canvas.width}px`;
@@ -238,6 +239,19 @@ function buildControls(controls) {
     });
     label.append(input, ` ${control.what[0].toUpperCase()}${control.what.slice(1)}`);
     owner.append(label);
+  }
+}
+
+// A page for each gauge alone, to open on a tablet or a screen of its own.
+function buildGaugeLinks(gauges) {
+  const pages = document.getElementById('gauge-pages');
+  if (pages.querySelector('a')) return;
+  for (const gauge of gauges) {
+    const link = document.createElement('a');
+    link.href = `/gauge/${encodeURIComponent(gauge.name)}`;
+    link.target = '_blank';
+    link.textContent = gauge.name;
+    pages.append(link, ' ');
   }
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "raster.h"
+#include "vortane/host/printable.h"
 
 namespace vortane::host::render {
 namespace {
@@ -17,14 +18,14 @@ struct Reader {
   const std::string& source;
   int line;
   [[noreturn]] void fail(const std::string& what) const {
-    throw RenderError(source + ":" + std::to_string(line) + ": " + what);
+    throw RenderError(printable(source) + ":" + std::to_string(line) + ": " + what);
   }
   int32_t integer(const std::string& word, const char* what, int32_t lo, int32_t hi) const {
     int32_t value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size() || value < lo || value > hi)
-      fail(std::string("bad ") + what + " '" + word + "' (a whole number from " + std::to_string(lo) + " to " +
-           std::to_string(hi) + ")");
+      fail(std::string("bad ") + what + " '" + printable(word) + "' (a whole number from " + std::to_string(lo) +
+           " to " + std::to_string(hi) + ")");
     return value;
   }
   Rgba colour(const std::string& word) const {
@@ -32,7 +33,7 @@ struct Reader {
     const bool hex = word.size() == 7 && word[0] == '#';
     const auto [end, error] = hex ? std::from_chars(word.data() + 1, word.data() + 7, value, 16)
                                   : std::from_chars(word.data(), word.data(), value);
-    if (!hex || error != std::errc() || end != word.data() + 7) fail("bad colour '" + word + "' (#RRGGBB)");
+    if (!hex || error != std::errc() || end != word.data() + 7) fail("bad colour '" + printable(word) + "' (#RRGGBB)");
     return {static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value), 255};
   }
 };
@@ -75,8 +76,8 @@ PanelLayout parse_layout(std::string_view text, const std::string& source) {
       layout.width = r.integer(w[1], "canvas width", 1, kLargestCanvas);
       layout.height = r.integer(w[2], "canvas height", 1, kLargestCanvas);
       if (int64_t{layout.width} * layout.height > kMaxCanvasPixels)
-        r.fail("canvas " + w[1] + " x " + w[2] + " has more than the " + std::to_string(kMaxCanvasPixels) +
-               " pixels a panel may have");
+        r.fail("canvas " + printable(w[1]) + " x " + printable(w[2]) + " has more than the " +
+               std::to_string(kMaxCanvasPixels) + " pixels a panel may have");
       if (w.size() == 4) layout.colour = r.colour(w[3]);
       have_canvas = true;
     } else if (w[0] == "gauge") {
@@ -84,7 +85,7 @@ PanelLayout parse_layout(std::string_view text, const std::string& source) {
       if (w.size() != 4 && w.size() != 6) r.fail("'gauge' takes NAME X Y [WIDTH HEIGHT]");
       LayoutGauge g;
       g.module = w[1];
-      if (!module_name(g.module)) r.fail("bad module name '" + g.module + "' (letters, digits, _ and -)");
+      if (!module_name(g.module)) r.fail("bad module name '" + printable(g.module) + "' (letters, digits, _ and -)");
       if (!placed.insert(g.module).second)
         r.fail("module '" + g.module + "' is placed twice (a module holds one gauge)");
       g.x = r.integer(w[2], "x", -kLargestCanvas, kLargestCanvas);
@@ -96,10 +97,10 @@ PanelLayout parse_layout(std::string_view text, const std::string& source) {
       g.line = number;
       layout.gauges.push_back(g);
     } else {
-      r.fail("unknown statement '" + w[0] + "' (canvas or gauge)");
+      r.fail("unknown statement '" + printable(w[0]) + "' (canvas or gauge)");
     }
   }
-  if (!have_canvas) throw RenderError(source + ": no 'canvas WIDTH HEIGHT' line");
+  if (!have_canvas) throw RenderError(printable(source) + ": no 'canvas WIDTH HEIGHT' line");
   return layout;
 }
 

@@ -106,8 +106,10 @@ void GaugeModule::check(const std::filesystem::path& file) {
     fail("gauge header version is " + std::to_string(d.header_version) + ", expected " +
          std::to_string(kGaugeHeaderVersion));
   if (d.name == nullptr) fail("gauge descriptor has no name");
+  // The name so far, its next byte included, must lie in the module's data
+  // and in one object of it: a name without its end stops where its object does.
   for (size_t i = 0;; ++i) {
-    if (i == 256 || !lib.holds(d.name + i, 1, Access::read)) fail("gauge name is not a text inside the module");
+    if (i == 256 || !lib.holds(d.name, i + 1, Access::read)) fail("gauge name is not a text inside the module");
     if (d.name[i] == '\0') break;
   }
   if (d.element_root == nullptr) fail("gauge descriptor has no element root");
@@ -177,7 +179,8 @@ void GaugeModule::walk_elements() {
     if (!aligned(element->children)) fail(misaligned<Element*>("children list of element " + std::to_string(index)));
     std::vector<Element*> children;
     for (size_t i = 0;; ++i) {
-      if (!library_->holds(element->children + i, sizeof(Element*), Access::read))
+      // The list so far, as one object: an entry past its end is not read.
+      if (!library_->holds(element->children, (i + 1) * sizeof(Element*), Access::read))
         fail("children list of element " + std::to_string(index) + " lies outside the module");
       Element* child = element->children[i];
       if (child == nullptr) break;
@@ -201,8 +204,10 @@ void GaugeModule::check_element(size_t index, Element* element) {
   const std::string& where = check.where;
   if (reinterpret_cast<uintptr_t>(element) % layout.record_alignment != 0)
     fail(where + " is misaligned for its kind's record");
+  // Its common part was found inside; the kind's own fields must be too.
   if (!library_->holds(element, layout.record_size, Access::write))
-    fail(where + " lies outside the module's writable data");
+    fail(where + ": its " + std::to_string(layout.record_size) +
+         "-byte record runs past the end of the module's writable data it starts in");
 
   auto need_bitmap = [&](uint32_t id, const char* role) {
     const std::string what = where + ": " + role + " resource " + hex(id);
@@ -230,7 +235,7 @@ void GaugeModule::check_mouse_areas() {
   for (size_t i = 0; i < kMaxMouseAreas; ++i) {
     MouseArea* area = list + i;
     const std::string where = "mouse-area record " + std::to_string(i);
-    if (!library_->holds(area, sizeof(MouseArea), Access::read))
+    if (!library_->holds(list, (i + 1) * sizeof(MouseArea), Access::read))
       fail(where + " lies outside the module's data (is the list closed by an end record?)");
     if (i == 0) {
       if (area->kind != kMouseParent) fail("mouse-area list does not start with a parent record");

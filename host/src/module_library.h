@@ -17,7 +17,10 @@ class ModuleLibrary {
   virtual ~ModuleLibrary() = default;
   // Null when the export is absent.
   virtual void* symbol(const char* name) const = 0;
-  // True when all of [address, address + size) lies in the module's image with that access.
+  // True when all of [address, address + size) lies in the module's image
+  // with that access and, where the module file says where its data objects
+  // lie, inside the one object it starts in (or, starting in none, runs into
+  // none): a record is read only where the module put it.
   virtual bool holds(const void* address, size_t size, Access access) const = 0;
 
   // Null with `error` set when the file cannot be loaded.

@@ -7,30 +7,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "vortane/host/printable.h"
 #include "vortane/host_hooks.h"
 
 namespace vortane::host {
 namespace {
 
 PanelHost* g_host = nullptr;
-
-bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
-
-// A name as text that can be printed: control characters as <0xNN> (no
-// backslash, which reads as a path separator on Windows).
-std::string printable(const std::string& name) {
-  std::string out;
-  for (const unsigned char c : name) {
-    if (is_control(c)) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "<0x%02X>", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 // The middle of [start, start + length) in 64 bits, held within the 32-bit
 // range: a box at the edge of that range must not wrap to the other side.

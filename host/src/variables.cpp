@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "vortane/numbers.h"
 
@@ -64,6 +66,16 @@ int32_t* NamedVariables::storage(const std::string& name) {
   auto& slot = storage_[name];
   if (!slot) slot = std::make_unique<int32_t>(0);
   return slot.get();
+}
+
+void NamedVariables::write(const std::string& name, int32_t value) {
+  if (name.size() > kMaxNameBytes)
+    throw std::length_error("a named variable's name has at most " + std::to_string(kMaxNameBytes) + " bytes, not " +
+                            std::to_string(name.size()));
+  if (storage_.size() >= kMaxNames && storage_.count(name) == 0)
+    throw std::length_error("the panel holds " + std::to_string(kMaxNames) +
+                            " named variables, as many as it may; no new name is taken");
+  *storage(name) = value;
 }
 
 std::optional<int32_t> NamedVariables::value(const std::string& name) const {

@@ -2,7 +2,11 @@
 // run at that line with exit status 2 and nothing more done.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "probe_harness.h"
@@ -11,6 +15,21 @@ namespace {
 
 using vortane::testing::fixture_module_dir;
 using vortane::testing::run_probe;
+
+// A shell command's exit status and what it printed on standard output.
+struct Shell {
+  int status = -1;
+  std::string output;
+};
+Shell shell(const std::string& command) {
+  Shell run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+  run.status = WEXITSTATUS(pclose(pipe));
+  return run;
+}
 
 TEST(ProbeScript, BadLinesStopTheRunWithTheirLineNumber) {
   struct Case {
@@ -106,6 +125,72 @@ TEST(ProbeScript, ValuesBelowTheSmallestDoubleReadAsTheNearestOne) {
   }
 }
 
+// Names from a script are short words, and a panel holds a bounded number:
+// 200,000 names of 8,000 characters once took 1.6 GB.
+TEST(ProbeScript, NamedVariablesFromAScriptAreCapped) {
+  auto run_names = [](size_t count, const std::string& then) {
+    std::string script;
+    for (size_t i = 0; i < count; ++i) script += "named n" + std::to_string(i) + " 1\n";
+    return run_probe(script + then, fixture_module_dir());
+  };
+  auto run = run_names(0, "named " + std::string(65, 'x') + " 1\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.errors, "line 1: a named variable's name has at most 64 bytes, not 65\n");
+  run = run_names(1024, "named n0 2\nnamed one_more 1\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.errors, "line 1026: the panel holds 1024 named variables, as many as it may; no new name is taken\n");
+  // Up to the cap, the longest name among them, the run goes on.
+  run = run_names(1023, "named " + std::string(64, 'x') + " 1\nnamed n5 2\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+}
+
+// A NUL in a word used to end the message that quoted it ("unknown command
+// 'fl"); control characters show as <0xNN>, as in module names.
+TEST(ProbeScript, AMessageShowsTheControlCharactersOfTheWordsItQuotes) {
+  struct Case {
+    std::string line;
+    std::string message;
+  } const cases[] = {
+      {std::string("fl\0y now", 8), "line 1: unknown command 'fl<0x00>y' (see panel probe --help)\n"},
+      {"set 9 1\x01", "line 1: bad value '1<0x01>' (a number, nan, inf or -inf)\n"},
+      {std::string("dump a\0b", 8), "line 1: no module 'a<0x00>b' is loaded\n"},
+  };
+  for (const Case& c : cases) {
+    const auto run = run_probe(c.line + "\n", fixture_module_dir());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, c.message);
+  }
+}
+
+// Output that is lost (a full disk, a closed stream) used to leave the run at
+// status 0 with nothing or a part of it written; as a picture that cannot be
+// written, it fails the run with one line.
+TEST(ProbeScript, OutputThatCannotBeWrittenFailsTheRun) {
+  const std::string script =
+      (std::filesystem::temp_directory_path() / ("lost-output-" + std::to_string(getpid()))).string();
+  {
+    FILE* file = std::fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("load mechanics\ncycle\ndump mechanics\n", file);
+    std::fclose(file);
+  }
+  struct Case {
+    const char* output;  // what standard output is, as the shell sets it
+    const char* error;
+  } const cases[] = {
+      {">/dev/full", "line 3: cannot write standard output: No space left on device\n"},
+      {">&-", "line 3: cannot write standard output: Bad file descriptor\n"},
+  };
+  for (const Case& c : cases) {
+    // Standard error to the pipe, then standard output where the case says.
+    const Shell run = shell(std::string(VORTANE_PANEL_FOR_TESTS) + " probe --modules '" +
+                            fixture_module_dir().string() + "' '" + script + "' 2>&1 " + c.output);
+    EXPECT_EQ(run.status, 2) << c.output;
+    EXPECT_EQ(run.output, c.error) << c.output;
+  }
+  std::remove(script.c_str());
+}
+
 TEST(ProbeScript, CommandLineUsage) {
   struct Case {
     const char* arguments;
@@ -124,15 +209,9 @@ TEST(ProbeScript, CommandLineUsage) {
       {"probe .", 2, "panel probe: cannot read script '.': Is a directory"},
   };
   for (const Case& c : cases) {
-    const std::string command = std::string(VORTANE_PANEL_FOR_TESTS) + " " + c.arguments + " </dev/null 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    const int status = pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments;
-    EXPECT_EQ(output.rfind(c.output, 0), 0u) << c.arguments << " -> " << output;
+    const Shell run = shell(std::string(VORTANE_PANEL_FOR_TESTS) + " " + c.arguments + " </dev/null 2>&1");
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_EQ(run.output.rfind(c.output, 0), 0u) << c.arguments << " -> " << run.output;
   }
 }
 

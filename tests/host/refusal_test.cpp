@@ -83,6 +83,8 @@ std::vector<FaultCase> fault_table() {
       {"bad_no_name", "gauge descriptor has no name"},
       {"bad_name_outside", "gauge name is not a text inside the module"},
       {"bad_name_unterminated", "gauge name is not a text inside the module"},
+      // ELF only, seen in its symbol table: "VORTANE" without its end, "!" after it.
+      {"bad_name_past_object", "gauge name is not a text inside the module"},
       {"bad_no_element_root", "gauge descriptor has no element root"},
       {"bad_root_misaligned", "element root is misaligned (its record needs 8-byte alignment)"},
       {"bad_root_outside", "element root lies outside the module"},
@@ -105,8 +107,12 @@ std::vector<FaultCase> fault_table() {
       {"bad_unknown_kind", "element 1 has unknown kind 9"},
       // "is misaligned for its kind's record" cannot be reached on a 64-bit
       // host: every kind's record has the alignment of the common part (8).
-      // ELF only: the module's writable data ends after the common part.
-      {"bad_element_past_data", "element 1 (sprite) lies outside the module's writable data"},
+      // ELF only: the module's writable data ends after the common part; a
+      // string's common part is an object of its own.
+      {"bad_element_past_data",
+       "element 1 (sprite): its 256-byte record runs past the end of the module's writable data it starts in"},
+      {"bad_element_past_object",
+       "element 3 (string): its 288-byte record runs past the end of the module's writable data it starts in"},
       // Each kind's bitmaps.
       {"bad_no_bitmaps",
        "element 0 (static_image): bitmap resource 0x100 is missing: the module file carries no bitmaps"},
@@ -136,6 +142,8 @@ std::vector<FaultCase> fault_table() {
       {"bad_needle_table_misaligned",
        "element 2 (needle): calibration table is misaligned (its record needs 8-byte alignment)"},
       {"bad_needle_table_outside", "element 2 (needle): calibration table lies outside the module's data"},
+      // ELF only: three points counted, two in the table's object.
+      {"bad_needle_table_past_object", "element 2 (needle): calibration table lies outside the module's data"},
       {"bad_needle_out_of_order", "element 2 (needle): calibration values are not in increasing order (point 2)"},
       {"bad_needle_nan", "element 2 (needle): calibration values are not in increasing order (point 0)"},
       {"bad_font_unterminated", "element 3 (string): font name is not terminated within its 32 characters"},
@@ -150,6 +158,9 @@ std::vector<FaultCase> fault_table() {
       {"bad_second_parent", "mouse-area record 1 is a second parent record"},
       {"bad_no_mouse_end", "mouse-area list is not closed by an end record (record 2 has kind 0)"},
       {"bad_mouse_areas_endless", "mouse-area list has no end record within 256 records"},
+      // ELF only: a parent and a child, and the array ends there.
+      {"bad_mouse_areas_past_object",
+       "mouse-area record 2 lies outside the module's data (is the list closed by an end record?)"},
   };
 }
 
@@ -209,7 +220,8 @@ TEST(HostRefusal, ACutModuleFileIsRefusedBeforeTheLoaderMapsIt) {
   std::vector<Cut> cuts = {
       {0x30, "cannot be loaded: ELF header is cut short"},
       {header.e_phoff + 2 * sizeof(Elf64_Phdr) + 8, "cannot be loaded: ELF program header table lies outside the file"},
-      {whole.size() - 1, "bitmaps: ELF section header table lies outside the file"},
+      // The section headers lead to the symbol tables, read before the file is mapped.
+      {whole.size() - 1, "cannot be loaded: ELF section header table lies outside the file"},
   };
   for (size_t i = 0; i < header.e_phnum; ++i) {
     Elf64_Phdr segment;

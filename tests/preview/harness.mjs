@@ -2,6 +2,7 @@
 // this machine, asking it things, and the command line they are run with.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
+import net from 'node:net';
 
 // --name value pairs; flags without a value are true.
 export function parseArgs(argv) {
@@ -14,7 +15,8 @@ export function parseArgs(argv) {
   return args;
 }
 
-// Runs `panel serve` with port 0 and resolves once it says where it listens.
+// Runs `panel serve` with port 0 and resolves once it says where it listens:
+// `url` the page's address, `token` the one it printed (beyond loopback).
 export async function startServer({ panel, layout, modules, extra = [] }) {
   const child = spawn(panel, ['serve', layout, '--port', '0', '--modules', modules, ...extra], {
     stdio: ['ignore', 'pipe', 'pipe'],
@@ -28,10 +30,10 @@ export async function startServer({ panel, layout, modules, extra = [] }) {
     const timer = setTimeout(() => reject(new Error(`panel serve said nothing in 20 s: ${errors}`)), 20000);
     child.stdout.on('data', (chunk) => {
       output += chunk;
-      const match = output.match(/http:\/\/[^ ]+\//);
+      const match = output.match(/(http:\/\/[^ ?]+\/)(\?token=([0-9a-f]+))? /);
       if (match) {
         clearTimeout(timer);
-        resolve(match[0]);
+        resolve({ url: match[1], token: match[3] });
       }
     });
     child.on('exit', (code) => {
@@ -40,14 +42,27 @@ export async function startServer({ panel, layout, modules, extra = [] }) {
     });
   });
   return {
-    url: address,
+    url: address.url,
+    token: address.token,
+    output: () => output,
     child,
     errors: () => errors,
+    // SIGTERM, and the exit status; a server still running 20 s later is
+    // killed (no test leaves one behind) and reported as a failure.
     async stop() {
-      if (child.exitCode !== null) return child.exitCode;
+      if (child.exitCode !== null || child.signalCode !== null) return child.exitCode;
+      const exited = once(child, 'exit');
       child.kill('SIGTERM');
-      const [code] = await once(child, 'exit');
-      return code;
+      let timer;
+      const late = new Promise((resolve) => {
+        timer = setTimeout(resolve, 20000, 'late');
+      });
+      const first = await Promise.race([exited, late]);
+      clearTimeout(timer);
+      if (first !== 'late') return first[0];
+      child.kill('SIGKILL');
+      await exited;
+      throw new Error(`panel serve was still running 20 s after SIGTERM: ${errors}`);
     },
   };
 }
@@ -65,7 +80,11 @@ export async function getText(url) {
 }
 
 export async function postJson(url, body) {
-  const res = await fetch(url, { method: 'POST', body: JSON.stringify(body) });
+  const res = await fetch(url, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(body),
+  });
   const answer = await res.json();
   if (!res.ok) throw new Error(`${url}: HTTP ${res.status} ${answer.error}`);
   return answer;
@@ -90,4 +109,60 @@ export async function until(what, probe, ms = 10000) {
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
     await new Promise((r) => setTimeout(r, 50));
   }
+}
+
+// Named checks that go on after a failure and count what passed.
+export class Checks {
+  constructor() {
+    this.passed = 0;
+    this.failed = 0;
+  }
+
+  async check(name, body) {
+    try {
+      await body();
+      this.passed += 1;
+      console.log(`ok  ${name}`);
+    } catch (e) {
+      this.failed += 1;
+      console.error(`FAILED: ${name}: ${e.stack || e}`);
+    }
+  }
+
+  finish() {
+    console.log(`${this.passed} passed, ${this.failed} failed`);
+    process.exitCode = this.failed > 0 ? 1 : 0;
+  }
+}
+
+// One request exactly as written, on a socket of its own (the path and the
+// header fields are sent as they stand, where fetch would tidy them), as the
+// server's address names it unless the request names a Host itself. Resolves
+// with the status and the body once the server closes the connection; the
+// socket stays open for writing (a half-closed one may be taken for a client
+// that went away), so the request should ask for Connection: close.
+export function raw(serverUrl, request, { timeout = 10000 } = {}) {
+  const { hostname, port } = new URL(serverUrl);
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(Number(port), hostname, () => socket.write(request));
+    const chunks = [];
+    socket.on('data', (chunk) => chunks.push(chunk));
+    socket.on('end', () => {
+      const answer = Buffer.concat(chunks);
+      const text = answer.toString('latin1');
+      const status = Number((text.match(/^HTTP\/1\.[01] (\d{3})/) || [])[1]);
+      const head = text.indexOf('\r\n\r\n');
+      resolve({ status, head: text.slice(0, head), body: text.slice(head + 4), bytes: answer.length });
+    });
+    socket.on('error', reject);
+    socket.setTimeout(timeout, () => {
+      socket.destroy();
+      reject(new Error('no answer'));
+    });
+  });
+}
+
+// The Host field that names the server as its address does.
+export function hostOf(serverUrl) {
+  return new URL(serverUrl).host;
 }

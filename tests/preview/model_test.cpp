@@ -212,6 +212,14 @@ TEST(Journal, CountsTicksBetweenLines) {
   EXPECT_FALSE(j.full());
 }
 
+// A layout's path with a newline in it once put "named pwned 7" on a line of
+// its own, which the replay ran.
+TEST(Journal, ACommentIsOneLineWhateverItQuotes) {
+  Journal j;
+  j.comment(std::string("from /tmp/x\nnamed pwned 7\r\0y", 28));
+  EXPECT_EQ(j.text(), "# from /tmp/x<0x0A>named pwned 7<0x0D><0x00>y\n");
+}
+
 TEST(Journal, StopsWhenFull) {
   Journal j(64);
   j.line({"load", "compass"});

@@ -5,46 +5,25 @@
 //
 //   node requests.mjs --panel BIN --modules DIR --layout FILE
 import assert from 'node:assert/strict';
-import net from 'node:net';
-import { getJson, getText, namedValue, parseArgs, postJson, startServer, tokenValue, until } from './harness.mjs';
+import {
+  Checks,
+  getJson,
+  getText,
+  hostOf,
+  namedValue,
+  parseArgs,
+  postJson,
+  raw,
+  startServer,
+  tokenValue,
+  until,
+} from './harness.mjs';
 
 const args = parseArgs(process.argv.slice(2));
 const server = await startServer({ panel: args.panel, layout: args.layout, modules: args.modules });
 const base = server.url.replace(/\/$/, '');
-let failed = 0;
-let passed = 0;
-
-async function check(name, body) {
-  try {
-    await body();
-    passed += 1;
-    console.log(`ok  ${name}`);
-  } catch (e) {
-    failed += 1;
-    console.error(`FAILED: ${name}: ${e.stack || e}`);
-  }
-}
-
-// One request exactly as written, on a socket of its own: the path is sent
-// as it stands, where fetch would tidy it first. The socket stays open for
-// writing (a half-closed one may be taken for a page that went away), and
-// the request asks the server to close it once it has answered.
-function raw(request) {
-  const { hostname, port } = new URL(server.url);
-  return new Promise((resolve, reject) => {
-    const socket = net.connect(Number(port), hostname, () => socket.write(request));
-    let answer = '';
-    socket.on('data', (chunk) => {
-      answer += chunk;
-    });
-    socket.on('end', () => {
-      const status = Number((answer.match(/^HTTP\/1\.[01] (\d{3})/) || [])[1]);
-      resolve({ status, body: answer.slice(answer.indexOf('\r\n\r\n') + 4) });
-    });
-    socket.on('error', reject);
-    socket.setTimeout(10000, () => reject(new Error('no answer')));
-  });
-}
+const checks = new Checks();
+const check = (name, body) => checks.check(name, body);
 
 const frame = () => getJson(`${base}/api/frame`);
 // Everything a request could change: each gauge's dump, the variables, what
@@ -65,16 +44,16 @@ try {
   // The panel stands still, so that "nothing changed" can be seen exactly.
   await postJson(`${base}/api/run`, { running: false });
   const before = await snapshot();
-  const json = (path, body, method = 'POST') => ({ path, method, body: JSON.stringify(body) });
+  const json = (path, body, method = 'POST') => ({ path, method, body: JSON.stringify(body), type: 'application/json' });
   const bad = [
     // [what, request, status, message]
     ['a point outside every gauge', json('/api/click', { x: 5, y: 5 }), 422, /no gauge at \(5, 5\)/],
     ['a point off the panel', json('/api/click', { x: -100, y: 1e9 }), 422, /no gauge at/],
-    ['a body that is not JSON', { path: '/api/click', method: 'POST', body: 'x=1&y=2' }, 400, /not JSON/],
+    ['a body that is not JSON', { ...json('/api/click'), body: 'x=1&y=2' }, 400, /not JSON/],
     ['a body that is not an object', json('/api/click', [1, 2]), 400, /JSON object/],
     ['a coordinate that is not a number', json('/api/click', { x: '10', y: 20 }), 400, /'x' must be a number/],
     ['a missing coordinate', json('/api/click', { x: 10 }), 400, /'y' must be a number/],
-    ['an oversized body', { path: '/api/click', method: 'POST', body: `{"x":1,"y":1,"pad":"${'a'.repeat(5000)}"}` }, 413, /larger than the 4096 bytes/],
+    ['an oversized body', { ...json('/api/click'), body: `{"x":1,"y":1,"pad":"${'a'.repeat(5000)}"}` }, 413, /larger than the 4096 bytes/],
     ['token 0', json('/api/variable', { token: 0, value: 1 }), 400, /token 0 names no variable/],
     ['a token past 32 bits', json('/api/variable', { token: 4294967296, value: 1 }), 400, /'token' must lie within/],
     ['a negative token', json('/api/variable', { token: -1, value: 1 }), 400, /'token' must lie within/],
@@ -100,7 +79,8 @@ try {
   ];
   for (const [what, request, status, message] of bad) {
     await check(`refused: ${what} (${status})`, async () => {
-      const res = await fetch(base + request.path, { method: request.method, body: request.body });
+      const headers = request.type ? { 'Content-Type': request.type } : {};
+      const res = await fetch(base + request.path, { method: request.method, body: request.body, headers });
       assert.equal(res.status, status);
       assert.match((await res.json()).error, message);
     });
@@ -122,14 +102,14 @@ try {
   ];
   for (const path of outside) {
     await check(`nothing outside the page's files: ${path}`, async () => {
-      const answer = await raw(`GET ${path} HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n`);
+      const answer = await raw(server.url, `GET ${path} HTTP/1.1\r\nHost: ${hostOf(server.url)}\r\nConnection: close\r\n\r\n`);
       assert.ok(answer.status >= 400 && answer.status < 500, `HTTP ${answer.status}`);
       assert.doesNotMatch(answer.body, /root:|Vortane|CMAKE/);
       assert.match(answer.body, /"error"/);
     });
   }
   await check('a request line that is not HTTP is refused', async () => {
-    const answer = await raw('HELLO\r\n\r\n');
+    const answer = await raw(server.url, 'HELLO\r\n\r\n');
     assert.ok(answer.status >= 400 && answer.status < 500, `HTTP ${answer.status}`);
   });
 
@@ -162,19 +142,19 @@ try {
     }
   });
 
-  await check('at most 8 live pages; the ninth is told why', async () => {
+  await check('at most 16 live pages; the seventeenth is told why', async () => {
     const controllers = [];
     try {
-      for (let i = 0; i < 8; i += 1) {
+      for (let i = 0; i < 16; i += 1) {
         const c = new AbortController();
         controllers.push(c);
         const res = await fetch(`${base}/api/stream`, { signal: c.signal });
         assert.equal(res.status, 200);
         assert.match(res.headers.get('content-type'), /text\/event-stream/);
       }
-      const ninth = await fetch(`${base}/api/stream`);
-      assert.equal(ninth.status, 429);
-      assert.match((await ninth.json()).error, /too many live pages/);
+      const seventeenth = await fetch(`${base}/api/stream`);
+      assert.equal(seventeenth.status, 429);
+      assert.match((await seventeenth.json()).error, /too many live pages/);
     } finally {
       controllers.forEach((c) => c.abort());
     }
@@ -262,6 +242,5 @@ try {
   await check('panel serve stops cleanly on SIGTERM', async () => {
     assert.equal(code, 0, server.errors());
   });
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exitCode = failed > 0 ? 1 : 0;
+  checks.finish();
 }

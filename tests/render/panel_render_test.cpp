@@ -294,4 +294,29 @@ TEST(PanelRender, OutputPathsAreFollowedWrittenToOrRefused) {
   fs::remove_all(dir);
 }
 
+// A picture sent to standard output is all of that output: the JSON line of
+// other renders used to follow the PNG on the same stream. The JSON line of a
+// render to a file, when standard output cannot take it, fails the run.
+TEST(PanelRender, StandardOutputHoldsThePictureAloneOrTheRunFails) {
+  const fs::path dir = scratch();
+  const std::string draw = std::string("'") + VORTANE_PANEL_FOR_RENDER_TESTS + "' render draw_icon --modules '" +
+                           VORTANE_RENDER_FIXTURE_DIR + "' -o ";
+  auto shell = [&dir](const std::string& command) {
+    const int raw = std::system(("cd '" + dir.string() + "' && " + command).c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128;
+  };
+  for (const char* to : {"/dev/stdout", "/dev/fd/1"}) {
+    ASSERT_EQ(shell(draw + to + " >out.png 2>errors.txt"), 0) << to << ": " << read_bytes(dir / "errors.txt");
+    const std::string out = read_bytes(dir / "out.png");
+    EXPECT_TRUE(is_png(out)) << to;
+    // A PNG ends with its IEND chunk: nothing may follow it.
+    EXPECT_EQ(out.substr(out.size() - 8), std::string("IEND\xAE\x42\x60\x82", 8)) << to;
+    EXPECT_TRUE(read_png(dir / "out.png").ok) << to;
+    EXPECT_EQ(read_bytes(dir / "errors.txt"), "") << to;
+  }
+  EXPECT_EQ(shell(draw + "icon.png >/dev/full 2>errors.txt"), 1);
+  EXPECT_EQ(read_bytes(dir / "errors.txt"), "panel render: cannot write standard output: No space left on device\n");
+  fs::remove_all(dir);
+}
+
 }  // namespace

@@ -28,6 +28,7 @@ void usage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  panel::hold_standard_streams();
   if (argc < 2) {
     std::fputs("panel: no command given\n", stderr);
     usage(stderr);

@@ -30,6 +30,7 @@
 #include "json.h"
 #include "subcommands.h"
 #include "vortane/host/panel_host.h"
+#include "vortane/host/printable.h"
 
 namespace panel {
 namespace {
@@ -75,6 +76,9 @@ A bad line stops the run with 'line N: what is wrong' and exit status 2.
 struct ScriptError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// A script's word as a message quotes it: a NUL or a newline in it shows.
+std::string quoted(const std::string& word) { return "'" + vortane::host::printable(word) + "'"; }
 
 std::optional<int64_t> parse_integer(std::string_view text) {
   bool negative = false;
@@ -184,15 +188,9 @@ fs::path default_module_dir() {
   return VORTANE_MODULE_DIR;
 }
 
-void print_to_stdout(std::string_view line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
-
 class Probe final : public ProbeSession {
  public:
-  Probe(fs::path module_dir, ProbeExtension* extension, Output output = print_to_stdout)
+  Probe(fs::path module_dir, ProbeExtension* extension, Output output = print_line)
       : module_dir_(std::move(module_dir)), extension_(extension), output_(std::move(output)) {}
   void run(const std::vector<std::string>& words) override;
   vortane::host::PanelHost& host() override { return host_; }
@@ -264,7 +262,7 @@ void Probe::run(const std::vector<std::string>& words) {
     if (words[0] != command.name) continue;
     const size_t given = words.size() - 1;
     if (given < command.min_args || given > command.max_args)
-      throw ScriptError("'" + words[0] + "' takes " +
+      throw ScriptError(quoted(words[0]) + " takes " +
                         (command.min_args == command.max_args
                              ? std::to_string(command.min_args)
                              : std::to_string(command.min_args) + " to " + std::to_string(command.max_args)) +
@@ -272,17 +270,18 @@ void Probe::run(const std::vector<std::string>& words) {
     (this->*command.run)(Args(words).subspan(1));
     return;
   }
-  throw ScriptError("unknown command '" + words[0] + "' (see panel probe --help)");
+  throw ScriptError("unknown command " + quoted(words[0]) + " (see panel probe --help)");
 }
 
 LoadedGauge& Probe::gauge(const std::string& name) {
   if (LoadedGauge* g = host_.find(name)) return *g;
-  throw ScriptError("no module '" + name + "' is loaded");
+  throw ScriptError("no module " + quoted(name) + " is loaded");
 }
 
 uint32_t Probe::token(const std::string& text) {
   const auto value = parse_integer(text);
-  if (!value || *value < 0 || *value > 0xFFFFFFFF) throw ScriptError("bad token '" + text + "' (0 to 0xFFFFFFFF)");
+  if (!value || *value < 0 || *value > 0xFFFFFFFF)
+    throw ScriptError("bad token " + quoted(text) + " (0 to 0xFFFFFFFF)");
   return static_cast<uint32_t>(*value);
 }
 
@@ -290,27 +289,27 @@ uint32_t Probe::token(const std::string& text) {
 int32_t Probe::int32(const std::string& text, const char* what) {
   const auto value = parse_integer(text);
   if (!value || *value < INT32_MIN || *value > int64_t{UINT32_MAX})
-    throw ScriptError(std::string("bad ") + what + " '" + text + "' (a 32-bit integer)");
+    throw ScriptError(std::string("bad ") + what + " " + quoted(text) + " (a 32-bit integer)");
   return static_cast<int32_t>(static_cast<uint32_t>(*value));
 }
 
 double Probe::number(const std::string& text) {
   const auto value = parse_double(text);
-  if (!value) throw ScriptError("bad value '" + text + "' (a number, nan, inf or -inf)");
+  if (!value) throw ScriptError("bad value " + quoted(text) + " (a number, nan, inf or -inf)");
   return *value;
 }
 
 uint64_t Probe::count(Args a) {
   if (a.empty()) return 1;
   const auto value = parse_integer(a[0]);
-  if (!value || *value < 0 || *value > 100000000) throw ScriptError("bad count '" + a[0] + "'");
+  if (!value || *value < 0 || *value > 100000000) throw ScriptError("bad count " + quoted(a[0]));
   return static_cast<uint64_t>(*value);
 }
 
 void Probe::load(Args a) {
   const std::string& name = a[0];
   if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
-    throw ScriptError("bad module name '" + name + "'");
+    throw ScriptError("bad module name " + quoted(name));
   try {
     LoadedGauge& loaded = host_.load(module_file(module_dir_, name));
     host_.initialise(loaded);
@@ -325,7 +324,7 @@ void Probe::sound(Args a) {
   else if (a[0] == "present")
     host_.set_sound_available(true);
   else
-    throw ScriptError("sound takes 'absent' or 'present', not '" + a[0] + "'");
+    throw ScriptError("sound takes 'absent' or 'present', not " + quoted(a[0]));
 }
 
 void Probe::set(Args a) { host_.variables().set(token(a[0]), number(a[1])); }
@@ -349,8 +348,8 @@ void Probe::click(Args a) {
   const auto area = parse_integer(a[1]);
   const size_t areas = g.module->mouse_areas().size();
   if (!area || *area < 1 || static_cast<uint64_t>(*area) > areas)
-    throw ScriptError("module " + a[0] + " has no mouse area '" + a[1] + "' (it has " + std::to_string(areas) +
-                      ", numbered from 1)");
+    throw ScriptError("module " + vortane::host::printable(a[0]) + " has no mouse area " + quoted(a[1]) + " (it has " +
+                      std::to_string(areas) + ", numbered from 1)");
   host_.click_area(g, static_cast<size_t>(*area));
 }
 

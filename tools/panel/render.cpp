@@ -17,6 +17,7 @@
 #include "json.h"
 #include "subcommands.h"
 #include "vortane/host/panel_host.h"
+#include "vortane/host/printable.h"
 #include "vortane/host/render/fonts.h"
 #include "vortane/host/render/gauge_painter.h"
 #include "vortane/host/render/layout.h"
@@ -39,7 +40,8 @@ Pictures (PNG files, drawn from what the latest cycle left):
                          initialises each module it places that is not
                          loaded yet (a later 'load' of one does nothing)
   lighting day|night     panel lighting: at night unlit elements are dimmed
-Each render prints one JSON line: {"render": FILE, "width": W, "height": H}.
+Each render prints one JSON line: {"render": FILE, "width": W, "height": H},
+except one written to standard output (/dev/stdout), which is the PNG alone.
 )";
 
 // Gauges in a row, 10 pixels apart, on a transparent canvas.
@@ -64,7 +66,7 @@ class PictureCommands : public ProbeExtension {
       else if (words[1] == "night")
         options_.lighting = render::Lighting::night;
       else
-        throw std::runtime_error("lighting takes 'day' or 'night', not '" + words[1] + "'");
+        throw std::runtime_error("lighting takes 'day' or 'night', not '" + vortane::host::printable(words[1]) + "'");
       return true;
     }
     if (name == "layout") {
@@ -82,8 +84,8 @@ class PictureCommands : public ProbeExtension {
  private:
   static void need(const std::vector<std::string>& words, size_t args, const char* usage) {
     if (words.size() != args + 1)
-      throw std::runtime_error("'" + words[0] + "' takes " + std::to_string(args) + " argument(s), " +
-                               std::to_string(words.size() - 1) + " given (usage: " + usage + ")");
+      throw std::runtime_error("'" + vortane::host::printable(words[0]) + "' takes " + std::to_string(args) +
+                               " argument(s), " + std::to_string(words.size() - 1) + " given (usage: " + usage + ")");
   }
 
   void use_layout(PanelHost& host, const std::string& file) {
@@ -107,7 +109,7 @@ class PictureCommands : public ProbeExtension {
 
   LoadedGauge& gauge(PanelHost& host, const std::string& name) {
     if (LoadedGauge* g = host.find(name)) return *g;
-    throw std::runtime_error("no module '" + name + "' is loaded");
+    throw std::runtime_error("no module '" + vortane::host::printable(name) + "' is loaded");
   }
 
   void render(PanelHost& host, const std::string& what, const std::string& file) {
@@ -146,12 +148,12 @@ class PictureCommands : public ProbeExtension {
           options_);
     }
     render::write_png(picture, file);
+    // A picture written to standard output is the whole of that output.
+    if (is_standard_output(file)) return;
     JsonLine j;
     j.begin_object().key("render").string(file).key("width").integer(picture.width);
     j.key("height").integer(picture.height).end_object();
-    std::fwrite(j.text().data(), 1, j.text().size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    print_line(j.text());
   }
 
  public:
@@ -219,7 +221,8 @@ picture is drawn from it.
                   is written whole or not at all (through a temporary file
                   beside it, renamed into place); a symbolic link is followed
                   to the file it names; a FIFO or a character device is
-                  written to, /dev/stdout to the program's own output; a
+                  written to, /dev/stdout to the program's own output (the
+                  PNG alone, without the JSON line of other renders); a
                   directory or any other kind of file is refused
   --script FILE   the probe script to run before drawing
   --night         night lighting: unlit elements dimmed, lit ones full

@@ -58,6 +58,15 @@ std::unique_ptr<ProbeSession> make_probe_session(const std::filesystem::path& mo
 // the host draws nothing.
 std::unique_ptr<ProbeExtension> make_picture_commands();
 
+// One line on standard output, flushed at once; throws std::runtime_error
+// ("cannot write standard output: why") when it cannot be written whole.
+void print_line(std::string_view line);
+// Whether `file` names the program's own standard output (/dev/stdout, say).
+bool is_standard_output(const std::string& file);
+// Before anything else: holds standard input, output and error open when the
+// caller closed them (writes to them then fail, and are seen to fail).
+void hold_standard_streams();
+
 // The longest script line: room for a command and a file name of PATH_MAX.
 inline constexpr size_t kMaxScriptLine = 8192;
 

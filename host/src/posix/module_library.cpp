@@ -7,6 +7,18 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VORTANE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORTANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(VORTANE_ADDRESS_SANITIZER)
+#include <sanitizer/asan_interface.h>
+#endif
+
+#include "../elf_objects.h"
 #include "module_file.h"
 #include "vortane/host/bitmaps.h"
 
@@ -43,7 +55,8 @@ bool overlaps(const Segment& s, uintptr_t begin, uintptr_t end) { return begin <
 
 class DlLibrary final : public ModuleLibrary {
  public:
-  DlLibrary(void* handle, Image image) : handle_(handle), image_(std::move(image)) {}
+  DlLibrary(void* handle, Image image, std::vector<elf::Extent> objects)
+      : handle_(handle), image_(std::move(image)), objects_(std::move(objects)) {}
   ~DlLibrary() override { dlclose(handle_); }
 
   void* symbol(const char* name) const override { return dlsym(handle_, name); }
@@ -60,14 +73,26 @@ class DlLibrary final : public ModuleLibrary {
         for (const Segment& r : image_.relro)
           if (overlaps(r, begin, end)) return false;
       }
-      return true;
+      const uintptr_t base = image_.map->l_addr;
+      return elf::within_one_object(objects_, begin - base, end - base) && !poisoned(address, size);
     }
     return false;
   }
 
  private:
+  // Under AddressSanitizer the space between a module's objects is poisoned,
+  // also where no symbol names an object (a string literal's end, say).
+  static bool poisoned([[maybe_unused]] const void* address, [[maybe_unused]] size_t size) {
+#if defined(VORTANE_ADDRESS_SANITIZER)
+    return __asan_region_is_poisoned(const_cast<void*>(address), size) != nullptr;
+#else
+    return false;
+#endif
+  }
+
   void* handle_;
   Image image_;
+  std::vector<elf::Extent> objects_;  // in the file's own addresses
 };
 
 }  // namespace
@@ -77,9 +102,12 @@ std::unique_ptr<ModuleLibrary> ModuleLibrary::open(const std::filesystem::path& 
   // a cut module would kill the host: check the headers and segments first.
   // A file rewritten between this check and dlopen is not caught; the module
   // directory is the user's own.
+  std::vector<elf::Extent> objects;
   try {
     const ModuleFile checked(file);
-    elf::check_segments(checked, elf::read_header(checked));
+    const elf::Header header = elf::read_header(checked);
+    elf::check_segments(checked, header);
+    objects = elf::read_data_objects(checked, header);
   } catch (const BitmapError& e) {
     error = e.what();
     return nullptr;
@@ -104,7 +132,7 @@ std::unique_ptr<ModuleLibrary> ModuleLibrary::open(const std::filesystem::path& 
     error = "cannot find the library's segments";
     return nullptr;
   }
-  return std::make_unique<DlLibrary>(handle, std::move(image));
+  return std::make_unique<DlLibrary>(handle, std::move(image), std::move(objects));
 }
 
 }  // namespace vortane::host

@@ -1,5 +1,7 @@
 #include "journal.h"
 
+#include "vortane/host/printable.h"
+
 namespace panel::preview {
 namespace {
 constexpr uint64_t kMostTicksALine = 100000000;
@@ -7,7 +9,8 @@ constexpr uint64_t kMostTicksALine = 100000000;
 
 void Journal::comment(const std::string& text) {
   flush_ticks();
-  add("# " + text);
+  // One line whatever it quotes: a newline in a path must not start a command.
+  add("# " + vortane::host::printable(text));
 }
 
 void Journal::line(const Line& words) {

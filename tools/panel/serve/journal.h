@@ -20,7 +20,7 @@ class Journal {
  public:
   explicit Journal(size_t max_bytes = kMaxJournalBytes) : max_bytes_(max_bytes) {}
 
-  // A comment line (`# ...`), kept as it is.
+  // A comment line (`# ...`), its control characters shown as <0xNN>.
   void comment(const std::string& text);
   // A command line; `tick` without a count is counted, not written.
   void line(const Line& words);

@@ -458,17 +458,34 @@ struct LivePanel::Cycler {
       std::snprintf(text, sizeof text, "no gauge at (%g, %g) on the panel", x, y);
       throw BadRequest(422, text);
     }
-    const std::string& name = at->gauge->module;
-    const auto area = vortane::host::PanelHost::area_at(*host().find(name), at->x, at->y);
+    return press(at->gauge->module, at->x, at->y);
+  }
+
+  std::string click_face(const std::string& name, double x, double y) {
+    const auto placed = std::find_if(layout.gauges.begin(), layout.gauges.end(),
+                                     [&](const render::LayoutGauge& g) { return g.module == name; });
+    if (placed == layout.gauges.end()) throw BadRequest(404, "no gauge '" + name + "' on this panel");
+    const auto [face_width, face_height] = faces.at(static_cast<size_t>(placed - layout.gauges.begin()));
+    if (!(x >= 0 && y >= 0 && x < face_width && y < face_height)) {
+      char text[96];
+      std::snprintf(text, sizeof text, "no point (%g, %g) on the face of ", x, y);
+      throw BadRequest(422, text + name);
+    }
+    return press(name, static_cast<int32_t>(std::floor(x)), static_cast<int32_t>(std::floor(y)));
+  }
+
+  // A click at a pixel of a gauge's face; what `click` and `click_face` answer.
+  std::string press(const std::string& name, int32_t x, int32_t y) {
+    const auto area = vortane::host::PanelHost::area_at(*host().find(name), x, y);
     std::vector<Event> sent;
     if (area) {
-      sent = run({"clickat", name, std::to_string(at->x), std::to_string(at->y)});
+      sent = run({"clickat", name, std::to_string(x), std::to_string(y)});
       std::vector<std::string>& last = area_events[name][*area];
       last.clear();
       for (const Event& e : sent) last.push_back(describe_event(e));
     }
     JsonLine j;
-    j.begin_object().key("gauge").string(name).key("x").integer(at->x).key("y").integer(at->y).key("area");
+    j.begin_object().key("gauge").string(name).key("x").integer(x).key("y").integer(y).key("area");
     if (area)
       j.integer(static_cast<int64_t>(*area));
     else
@@ -616,6 +633,14 @@ std::string LivePanel::click(double x, double y) {
   });
 }
 
+std::string LivePanel::click_face(const std::string& gauge, double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) throw BadRequest(400, "x and y must be finite numbers");
+  return on_cycle_thread([this, gauge, x, y] {
+    cycler_->need_panel();
+    return cycler_->click_face(gauge, x, y);
+  });
+}
+
 void LivePanel::set_token(uint32_t token, double value) {
   if (token == 0) throw BadRequest(400, "token 0 names no variable");
   on_cycle_thread([this, token, value] {
@@ -633,13 +658,20 @@ void LivePanel::set_token_integer(uint32_t token, int32_t value) {
 }
 
 void LivePanel::set_named(const std::string& name, int32_t value) {
+  using vortane::host::NamedVariables;
   // A probe line takes a name as one word.
-  const bool word = !name.empty() && name.size() <= 64 &&
+  const bool word = !name.empty() && name.size() <= NamedVariables::kMaxNameBytes &&
                     std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7f && c != '#'; });
-  if (!word) throw BadRequest(400, "a named variable's name is 1 to 64 printable characters, no blank and no #");
+  if (!word)
+    throw BadRequest(400, "a named variable's name is 1 to " + std::to_string(NamedVariables::kMaxNameBytes) +
+                              " printable characters, no blank and no #");
   on_cycle_thread([this, name, value] {
     cycler_->need_panel();
-    cycler_->run({"named", name, std::to_string(value)});
+    try {
+      cycler_->run({"named", name, std::to_string(value)});
+    } catch (const std::length_error& e) {
+      throw BadRequest(422, e.what());  // the panel holds as many names as it may
+    }
   });
 }
 

@@ -99,6 +99,9 @@ class LivePanel {
   // the host. Answers a JSON object: gauge, point, area (null for none) and
   // what the click sent.
   std::string click(double x, double y);
+  // The same, at a point of one gauge's face (face pixels), whatever lies
+  // over it on the panel: a page that shows that gauge alone.
+  std::string click_face(const std::string& gauge, double x, double y);
   void set_token(uint32_t token, double value);
   void set_token_integer(uint32_t token, int32_t value);
   void set_named(const std::string& name, int32_t value);

@@ -4,7 +4,10 @@
 // canvas from bitmaps it loads once; clicks, variable edits, the owner's
 // controls, the flight and recordings come back as small JSON requests.
 #include <httplib.h>
+#include <ifaddrs.h>
+#include <netdb.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -24,6 +27,8 @@
 
 #include "../json.h"
 #include "../subcommands.h"
+#include "access.h"
+#include "guarded_server.h"
 #include "live_panel.h"
 #include "vortane/host/render/fonts.h"
 
@@ -46,11 +51,17 @@ fly a short scripted flight, and record what you do as a probe script that
 
   --port N       the TCP port (default 8018; 0 picks a free one)
   --bind ADDR    the address to listen on (default 127.0.0.1, this machine
-                 only; the page has no access control, so think before
-                 binding it to an address that other machines reach)
+                 only). Any other address (0.0.0.0 for every one of this
+                 machine's) lets other devices in, a tablet say, and then
+                 every request needs the token that panel serve prints in
+                 the address: open that address once, and the browser keeps
+                 the token in a cookie
   --modules DIR  where the module files are (default: the build's)
   --web DIR      the page's files (default: the source tree's web/)
   --sounds DIR   CLICK.WAV and SWITCH.WAV (default: the build's)
+
+One gauge alone, filling its window, is at /gauge/NAME (NAME a module of
+the layout); any number of pages see the one panel.
 
 Stop it with Ctrl-C.
 )";
@@ -58,9 +69,10 @@ Stop it with Ctrl-C.
 constexpr int kDefaultPort = 8018;
 // Every request body is a small JSON object; anything longer is refused.
 constexpr size_t kMaxBody = 4096;
-// Live pages at once: each holds one of the server's threads while open.
-constexpr int kMaxStreams = 8;
-constexpr int kServerThreads = kMaxStreams + 8;
+// Live pages at once (the panel and a page per gauge, on a few screens):
+// each holds one of the server's workers while open.
+constexpr int kMaxStreams = 16;
+constexpr size_t kServerWorkers = kMaxStreams + 16;
 
 std::string error_json(const std::string& message) {
   JsonLine j;
@@ -211,6 +223,33 @@ std::string frame_message(const Frame& frame, PageState& seen) {
   return out;
 }
 
+// What the access checks read of a request.
+preview::RequestFacts facts_of(const httplib::Request& req) {
+  auto every = [&req](const char* name) {
+    std::vector<std::string> values;
+    const auto [first, last] = req.headers.equal_range(name);
+    for (auto it = first; it != last; ++it) values.push_back(it->second);
+    return values;
+  };
+  auto one = [&req](const char* name) -> std::optional<std::string> {
+    if (!req.has_header(name)) return std::nullopt;
+    return req.get_header_value(name);
+  };
+  preview::RequestFacts facts;
+  facts.method = req.method;
+  facts.hosts = every("Host");
+  facts.origins = every("Origin");
+  facts.fetch_site = one("Sec-Fetch-Site");
+  facts.fetch_mode = one("Sec-Fetch-Mode");
+  facts.content_type = one("Content-Type");
+  facts.content_lengths = every("Content-Length");
+  facts.transfer_encodings = every("Transfer-Encoding");
+  facts.content_encodings = every("Content-Encoding");
+  facts.cookies = every("Cookie");
+  if (req.has_param("token")) facts.token = req.get_param_value("token");
+  return facts;
+}
+
 // Turns BadRequest into its answer, and anything else into a 500 that says what.
 template <class Handler>
 httplib::Server::Handler guarded(Handler handler) {
@@ -236,6 +275,20 @@ struct ServeOptions {
   fs::path sounds = VORTANE_SOUND_DIR;
 };
 
+// Every request passes the access checks before anything of it is read on
+// or carried out; a page that came with the token gets it as a cookie.
+void guard_requests(httplib::Server& server, const preview::AccessPolicy& policy) {
+  server.set_pre_routing_handler([policy](const httplib::Request& req, httplib::Response& res) {
+    const preview::RequestFacts facts = facts_of(req);
+    if (const auto refusal = preview::check_request(facts, policy)) {
+      answer_error(res, refusal->status, refusal->message);
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (preview::brings_token(facts, policy)) res.set_header("Set-Cookie", preview::token_cookie(policy));
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+}
+
 void add_routes(httplib::Server& server, LivePanel& live, const ServeOptions& options, std::atomic<int>& streams) {
   const auto page_files = std::make_shared<std::map<std::string, fs::path>>(servable_files(options.web));
   auto sound_files = std::make_shared<std::map<std::string, fs::path>>();
@@ -252,6 +305,14 @@ void add_routes(httplib::Server& server, LivePanel& live, const ServeOptions& op
 
   server.Get("/", guarded([page_files](const httplib::Request&, httplib::Response& res) {
                serve_file(*page_files, "index.html", res, "page");
+             }));
+  // One gauge alone, for a tablet or a screen of its own: one page for every gauge.
+  server.Get(R"(/gauge/([^/]+))", guarded([page_files, &live](const httplib::Request& req, httplib::Response& res) {
+               const auto info = live.info();
+               const std::string name = req.matches[1];
+               if (std::find(info->gauges.begin(), info->gauges.end(), name) == info->gauges.end())
+                 throw BadRequest(404, "no gauge '" + name + "' on this panel");
+               serve_file(*page_files, "gauge.html", res, "page");
              }));
   server.Get("/api/panel", guarded([&live](const httplib::Request&, httplib::Response& res) {
                res.set_content(live.info()->json, "application/json");
@@ -319,7 +380,12 @@ void add_routes(httplib::Server& server, LivePanel& live, const ServeOptions& op
 
   server.Post("/api/click", guarded([&live](const httplib::Request& req, httplib::Response& res) {
                 const nlohmann::json body = body_object(req);
-                res.set_content(live.click(number_field(body, "x"), number_field(body, "y")), "application/json");
+                const double x = number_field(body, "x"), y = number_field(body, "y");
+                // With a gauge, the point is on that gauge's face; else on the panel.
+                const auto gauge = body.find("gauge");
+                if (gauge == body.end()) return res.set_content(live.click(x, y), "application/json");
+                if (!gauge->is_string()) throw BadRequest(400, "'gauge' must be a gauge's name");
+                res.set_content(live.click_face(gauge->get<std::string>(), x, y), "application/json");
               }));
   server.Post(
       "/api/variable", guarded([&live](const httplib::Request& req, httplib::Response& res) {
@@ -392,7 +458,52 @@ void add_routes(httplib::Server& server, LivePanel& live, const ServeOptions& op
       answer_error(res, 500, "the request failed");
     }
   });
-  server.set_payload_max_length(kMaxBody);
+}
+
+// An address as a URL's host: an IPv6 one in brackets.
+std::string url_host(const std::string& address) {
+  return address.find(':') != std::string::npos ? "[" + address + "]" : address;
+}
+
+// The addresses of this machine's network interfaces that other devices may
+// reach (not loopback, not IPv6 link-local), of the listening address's family.
+std::vector<std::string> interface_addresses(bool ipv6) {
+  std::vector<std::string> found;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return found;
+  for (const ifaddrs* i = list; i != nullptr; i = i->ifa_next) {
+    if (i->ifa_addr == nullptr || (i->ifa_flags & IFF_LOOPBACK) != 0) continue;
+    const int family = i->ifa_addr->sa_family;
+    if (family != AF_INET && !(ipv6 && family == AF_INET6)) continue;
+    char text[NI_MAXHOST];
+    const socklen_t size = family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
+    if (getnameinfo(i->ifa_addr, size, text, sizeof text, nullptr, 0, NI_NUMERICHOST) != 0) continue;
+    const std::string address = text;
+    if (address.rfind("fe80:", 0) == 0) continue;
+    if (std::find(found.begin(), found.end(), address) == found.end()) found.push_back(address);
+  }
+  freeifaddrs(list);
+  return found;
+}
+
+// Where the page is, as a browser on this machine and on others opens it.
+void print_addresses(const std::string& listening, int port, const std::string& token) {
+  const std::string tail = ":" + std::to_string(port) + "/" + (token.empty() ? "" : "?token=" + token);
+  const bool everywhere = listening == "0.0.0.0" || listening == "::";
+  const std::string here = everywhere ? "127.0.0.1" : listening;
+  std::printf("panel serve: the panel preview is at http://%s%s (Ctrl-C stops it)\n", url_host(here).c_str(),
+              tail.c_str());
+  if (everywhere) {
+    for (const std::string& address : interface_addresses(listening == "::"))
+      std::printf("panel serve: other devices open http://%s%s\n", url_host(address).c_str(), tail.c_str());
+  }
+  if (!token.empty()) {
+    std::printf(
+        "panel serve: every request needs that token (a page opened with it keeps it in a cookie); "
+        "one gauge alone is at /gauge/NAME?token=%s\n",
+        token.c_str());
+  }
+  std::fflush(stdout);
 }
 
 fs::path default_layout() {
@@ -470,9 +581,10 @@ int serve_main(int argc, char** argv) {
     return 1;
   }
 
-  httplib::Server server;
-  server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
-  server.set_keep_alive_max_count(1000);
+  preview::ConnectionLimits limits;
+  limits.workers = kServerWorkers;
+  limits.body_bytes = kMaxBody;
+  preview::GuardedServer server(limits);
   std::atomic<int> streams{0};
   add_routes(server, *live, options, streams);
 
@@ -484,20 +596,42 @@ int serve_main(int argc, char** argv) {
                  options.bind.c_str(), options.port);
     return 1;
   }
-  const std::string host = options.bind.find(':') != std::string::npos ? "[" + options.bind + "]" : options.bind;
-  std::printf("panel serve: the panel preview is at http://%s:%d/ (Ctrl-C stops it)\n", host.c_str(), port);
-  std::fflush(stdout);
+  server.deepen_backlog();
+  // Beyond this machine a request must bring the token; on loopback only this
+  // machine's pages reach the server, and the Host and Origin checks keep out
+  // the pages of other sites.
+  preview::AccessPolicy policy;
+  policy.port = port;
+  policy.max_body = kMaxBody;
+  if (!preview::is_loopback(options.bind)) policy.token = preview::random_token();
+  guard_requests(server, policy);
+  print_addresses(server.listening_address(), port, policy.token);
 
-  std::thread stopper([&server, stop_signals] {
-    int signal_number = 0;
-    sigwait(&stop_signals, &signal_number);
-    server.stop();
+  // The first Ctrl-C or SIGTERM stops the server (asked again until it has
+  // stopped: a signal may come before it listens); a second one ends the
+  // program at once, should stopping hang.
+  std::atomic<bool> finished{false};
+  std::thread stopper([&server, &finished, stop_signals] {
+    bool asked = false;
+    const timespec poll_interval{0, 50'000'000};
+    while (!finished) {
+      const int signal_number = sigtimedwait(&stop_signals, nullptr, asked ? &poll_interval : nullptr);
+      if (finished) return;
+      if (signal_number > 0 && asked) {
+        std::fputs("panel serve: stopped at once\n", stderr);
+        _exit(1);
+      }
+      asked = asked || signal_number > 0;
+      if (asked) server.stop();
+    }
   });
   const bool listened = server.listen_after_bind();
-  // Wake the stopper if the server ended by itself.
-  if (!listened) pthread_kill(stopper.native_handle(), SIGTERM);
-  stopper.join();
+  server.shut_down();
   live.reset();
+  // Wake the stopper, whether or not a signal came.
+  finished = true;
+  pthread_kill(stopper.native_handle(), SIGTERM);
+  stopper.join();
   return listened ? 0 : 1;
 }
 

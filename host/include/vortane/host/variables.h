@@ -1,6 +1,7 @@
 // The simulator variables (numbered tokens) and the named variables of one panel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -56,9 +57,17 @@ class SimVariables {
 // panel; two modules bound to one name share it.
 class NamedVariables {
  public:
+  // What a write from outside (a script, a request) may add: a panel binds a
+  // handful of short names, and nothing else may grow it without bound.
+  static constexpr size_t kMaxNameBytes = 64;
+  static constexpr size_t kMaxNames = 1024;
+
+  // A module's binding: storage for any name, whoever else uses it.
   int32_t* storage(const std::string& name);
   std::optional<int32_t> value(const std::string& name) const;
-  void write(const std::string& name, int32_t value) { *storage(name) = value; }
+  // Throws std::length_error, storing nothing, for a name longer than
+  // kMaxNameBytes or for a new name once the panel holds kMaxNames.
+  void write(const std::string& name, int32_t value);
 
  private:
   std::map<std::string, std::unique_ptr<int32_t>> storage_;
