@@ -19,6 +19,7 @@ namespace panel {
 // argv[0] is the subcommand's name; returns the exit status.
 int probe_main(int argc, char** argv);
 int render_main(int argc, char** argv);
+int sweep_main(int argc, char** argv);
 int serve_main(int argc, char** argv);
 
 // More commands for a probe run. The probe hands every script line to the
