@@ -14,19 +14,18 @@ namespace {
 
 using vortane::ElementKind;
 
-// Coverage from which a glyph pixel counts as ink: where a cut edge shows, and
-// where ink lands on something else.
+// Coverage from which a glyph pixel counts as ink (a quarter: a stroke that
+// falls between two pixel columns is half in each).
 constexpr uint8_t kInkEdge = 64;
-constexpr uint8_t kInk = 128;
 // A needle's or slider's pixel counts as drawn from this alpha on.
 constexpr uint8_t kDrawn = 128;
 // Ink over a ground this far from the text's own ground (in any channel) is
 // over something else; a glyph is over something else from this many pixels.
 constexpr int kOtherGround = 64;
 constexpr int64_t kOverPixels = 2;
-// A moving image's step longer than this (pixels) is also measured on its
-// pixels, up to kSeenReach pixels either way.
-constexpr double kLongStep = 8;
+// A moving image's step longer than the kSeenReach pixels that its drawings
+// are compared over, either way, is also measured on its pixels: only a step
+// that long can be a picture running round from one end to the other.
 constexpr int32_t kSeenReach = 64;
 // A shift fits when fewer than one in kSeenFit of the pixels it lays on each
 // other are more than kApart apart in a channel: marks and labels drawn at a
@@ -255,15 +254,15 @@ void GaugeMeter::measure_mover(const render::DrawItem& item, GaugeStep& out) {
 
 // How far a moving image's pixels moved behind its window, as a pilot sees
 // it: the whole-pixel shift along its axis that best lays the latest drawing
-// on the one before. Asked only of long steps, where it may differ from the
-// placing: a tape that runs round from one end of its picture to the other
-// shows the same marks moved on by one step.
+// on the one before. Asked only of steps longer than it can see, where it may
+// differ from the placing: a tape that runs round from one end of its picture
+// to the other shows the same marks moved on by one step.
 std::optional<Point> GaugeMeter::seen_shift(const Solo& before, const render::Image& now,
                                             const render::DrawItem& item) {
   const render::Transform& a = before.item.transform;
   const render::Transform& b = item.transform;
   const double dx = b.e - a.e, dy = b.f - a.f;
-  if (std::hypot(dx, dy) <= kLongStep || !before.item.window ||
+  if (std::hypot(dx, dy) <= kSeenReach || !before.item.window ||
       before.item.window->resource_id != item.window->resource_id)
     return std::nullopt;
   const auto window = painter_.window_parts(item.window->resource_id);
@@ -523,7 +522,7 @@ const GaugeMeter::TextInk& GaugeMeter::text_ink(const render::DrawItem& item) {
             past_bottom |= y >= bottom;
             past_left |= x < left;
           }
-          if (coverage >= kInk && inside)
+          if (coverage >= kInkEdge && inside)
             ink.ink.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<uint16_t>(i)});
         }
       if (cut.count > 0 && !ink.cut)

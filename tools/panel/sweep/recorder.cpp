@@ -50,9 +50,18 @@ struct Sample {
   int64_t from_first = 0;  // the same against its first drawing
   double moved = 0;        // how far its corners moved since the frame before along the first axis
   // A moving image's long step as its pixels show it, when that differs from
-  // its placing (a tape running round its picture): what the step counts as.
+  // its placing: what a jump of the placing counts as (a tape running round
+  // its picture shows its marks moved on by one step).
   std::optional<Point> seen;
-  double placed_step = 0;  // the placing's step, kept for the report
+};
+
+// A mover's steps as they count: each the placing's, or where the placing
+// jumped and the pixels show a shorter shift, that shift.
+struct Steps {
+  std::vector<double> moved;  // per frame
+  std::vector<bool> by_pixels;
+  double median = 0;  // of the steps that moved
+  size_t moving = 0;
 };
 
 // A finding's run of frames.
@@ -150,7 +159,6 @@ struct Recorder::State {
   render::Image row_start;  // the crop of the latest row's first frame, for the step down
   render::Image previous;
   std::vector<int64_t> changed;  // per frame, against the frame before along the first axis
-  std::vector<double> motion;    // per frame, the farthest any mover moved
   std::map<ElementKey, std::vector<Sample>> movers;
   std::map<std::tuple<size_t, size_t, Finding::Kind>, std::vector<Run>> findings;
 
@@ -261,7 +269,6 @@ std::string Recorder::step(size_t frame, const render::Image& picture) {
   else
     j.null();
 
-  double farthest = 0;
   j.key("elements").begin_array();
   std::vector<std::pair<size_t, Finding>> findings;
   for (size_t g = 0; g < s.meters.size(); ++g) {
@@ -308,21 +315,13 @@ std::string Recorder::step(size_t frame, const render::Image& picture) {
         for (size_t c = 0; c < 4; ++c)
           now.moved = std::max(now.moved, std::hypot(p.corners[c].x - series[frame - 1].corners[c].x,
                                                      p.corners[c].y - series[frame - 1].corners[c].y));
-        if (const auto seen = measured.seen.find(p.element); seen != measured.seen.end()) {
-          const double seen_step = std::hypot(seen->second.x, seen->second.y);
-          if (std::fabs(seen_step - now.moved) > 1) {
-            now.placed_step = now.moved;
-            now.seen = seen->second;
-            now.moved = seen_step;
-          }
-        }
-        farthest = std::max(farthest, now.moved);
+        if (const auto seen = measured.seen.find(p.element); seen != measured.seen.end())
+          if (std::fabs(std::hypot(seen->second.x, seen->second.y) - now.moved) > 1) now.seen = seen->second;
       }
     }
     for (Finding& f : measured.findings) findings.emplace_back(g, std::move(f));
   }
   j.end_array();
-  s.motion.push_back(farthest);
 
   j.key("findings").begin_array();
   for (const auto& [g, f] : findings) {
@@ -382,28 +381,50 @@ std::string Recorder::summary() const {
 
   j.key("frozen");
   steps_json(runs_of([&](size_t f) { return s.changed[f] == 0; }));
+  std::map<ElementKey, Steps> steps;
+  std::vector<double> motion(s.frames, 0);  // per frame, the farthest any mover moved
+  for (const auto& [key, series] : s.movers) {
+    Steps& st = steps[key];
+    st.moved.assign(s.frames, 0);
+    st.by_pixels.assign(s.frames, false);
+    std::vector<double> placed;
+    for (size_t f = 0; f < s.frames; ++f)
+      if (s.along_first(f) && series[f].placed && series[f - 1].placed && series[f].moved > kStill)
+        placed.push_back(series[f].moved);
+    const double placed_median = median(placed);
+    std::vector<double> moves;
+    for (size_t f = 0; f < s.frames; ++f) {
+      if (!s.along_first(f) || !series[f].placed || !series[f - 1].placed) continue;
+      st.moved[f] = series[f].moved;
+      if (series[f].seen && series[f].moved > s.plan.jump_factor * placed_median) {
+        st.moved[f] = std::hypot(series[f].seen->x, series[f].seen->y);
+        st.by_pixels[f] = true;
+      }
+      if (st.moved[f] > kStill) moves.push_back(st.moved[f]);
+      motion[f] = std::max(motion[f], st.moved[f]);
+    }
+    st.median = median(moves);
+    st.moving = moves.size();
+  }
   std::vector<double> moving;
   for (size_t f = 0; f < s.frames; ++f)
-    if (s.along_first(f) && s.motion[f] > kStill) moving.push_back(s.motion[f]);
+    if (s.along_first(f) && motion[f] > kStill) moving.push_back(motion[f]);
   const double frame_median = median(moving);
   j.key("median_motion").number(rounded(frame_median));
   j.key("jumps").begin_array();
   if (moving.size() >= 3)
     for (size_t f = 0; f < s.frames; ++f)
-      if (s.along_first(f) && s.motion[f] > s.plan.jump_factor * frame_median) {
+      if (s.along_first(f) && motion[f] > s.plan.jump_factor * frame_median) {
         j.begin_object();
         s.interval_json(j, f - 1, f);
-        j.key("moved").number(rounded(s.motion[f])).end_object();
+        j.key("moved").number(rounded(motion[f])).end_object();
       }
   j.end_array();
 
   j.key("elements").begin_array();
   for (const auto& [key, series] : s.movers) {
-    std::vector<double> moves;
-    for (size_t f = 0; f < s.frames; ++f)
-      if (s.along_first(f) && series[f].placed && series[f - 1].placed && series[f].moved > kStill)
-        moves.push_back(series[f].moved);
-    if (moves.empty()) continue;  // the sweep does not move it
+    const Steps& st = steps.at(key);
+    if (st.moving == 0) continue;  // the sweep does not move it
     const ElementKind kind =
         std::find_if(series.begin(), series.end(), [](const Sample& sample) { return sample.placed; })->kind;
     j.begin_object();
@@ -416,18 +437,21 @@ std::string Recorder::summary() const {
       const char* name;
       const char* up;
       const char* down;
-      double (*delta)(const Sample& before, const Sample& now);
+      // How far a step went; `seen` when the step counts as its pixels show it.
+      double (*delta)(const Sample& before, const Sample& now, bool seen);
     };
     static constexpr Measure kAngle{"angle", "clockwise", "counter-clockwise",
-                                    [](const Sample& b, const Sample& n) { return turn(b.angle, n.angle); }};
-    static constexpr Measure kX{"x", "right", "left",
-                                [](const Sample& b, const Sample& n) { return n.seen ? n.seen->x : n.at.x - b.at.x; }};
-    static constexpr Measure kY{"y", "down", "up",
-                                [](const Sample& b, const Sample& n) { return n.seen ? n.seen->y : n.at.y - b.at.y; }};
+                                    [](const Sample& b, const Sample& n, bool) { return turn(b.angle, n.angle); }};
+    static constexpr Measure kX{"x", "right", "left", [](const Sample& b, const Sample& n, bool seen) {
+                                  return seen ? n.seen->x : n.at.x - b.at.x;
+                                }};
+    static constexpr Measure kY{"y", "down", "up", [](const Sample& b, const Sample& n, bool seen) {
+                                  return seen ? n.seen->y : n.at.y - b.at.y;
+                                }};
     static constexpr Measure kShiftX{"shift_x", "right", "left",
-                                     [](const Sample& b, const Sample& n) { return n.shift.x - b.shift.x; }};
+                                     [](const Sample& b, const Sample& n, bool) { return n.shift.x - b.shift.x; }};
     static constexpr Measure kShiftY{"shift_y", "down", "up",
-                                     [](const Sample& b, const Sample& n) { return n.shift.y - b.shift.y; }};
+                                     [](const Sample& b, const Sample& n, bool) { return n.shift.y - b.shift.y; }};
     std::vector<const Measure*> measures;
     if (kind == ElementKind::needle) measures = {&kAngle};
     if (kind == ElementKind::sprite) measures = {&kAngle, &kShiftX, &kShiftY};
@@ -442,15 +466,17 @@ std::string Recorder::summary() const {
       double ahead = 0, back = 0;
       for (size_t f = 0; f < s.frames; ++f) {
         if (!stepped(f)) continue;
-        const double d = m->delta(series[f - 1], series[f]);
+        const double d = m->delta(series[f - 1], series[f], st.by_pixels[f]);
         if (d > kStill) ++forward, ahead += d;
         if (d < -kStill) ++backward, back -= d;
       }
       if (forward == 0 && backward == 0) continue;
       const double sign = forward != backward ? (forward > backward ? 1 : -1) : (ahead >= back ? 1 : -1);
       j.key(m->name).string(sign > 0 ? m->up : m->down);
-      reversals.emplace_back(
-          m, runs_of([&](size_t f) { return stepped(f) && sign * m->delta(series[f - 1], series[f]) < -kStill; }));
+      reversals.emplace_back(m, runs_of([&](size_t f) {
+                               return stepped(f) &&
+                                      sign * m->delta(series[f - 1], series[f], st.by_pixels[f]) < -kStill;
+                             }));
     }
     j.end_object();
     bool monotonic = true;
@@ -468,7 +494,7 @@ std::string Recorder::summary() const {
     // Frozen: the value moved and the element did not; or it moved, and
     // nothing of it ever looked other than at first (a plain knob turning).
     j.key("frozen").begin_array();
-    for (const auto& [first, last] : runs_of([&](size_t f) { return stepped(f) && series[f].moved <= kStill; })) {
+    for (const auto& [first, last] : runs_of([&](size_t f) { return stepped(f) && st.moved[f] <= kStill; })) {
       j.begin_object();
       s.interval_json(j, first - 1, last);
       j.key("why").string("held").end_object();
@@ -486,24 +512,23 @@ std::string Recorder::summary() const {
       j.key("why").string("unseen").end_object();
     }
     j.end_array();
-    const double element_median = median(moves);
-    j.key("median_motion").number(rounded(element_median));
+    j.key("median_motion").number(rounded(st.median));
     j.key("jumps").begin_array();
-    if (moves.size() >= 3)
+    if (st.moving >= 3)
       for (size_t f = 0; f < s.frames; ++f)
-        if (stepped(f) && series[f].moved > s.plan.jump_factor * element_median) {
+        if (stepped(f) && st.moved[f] > s.plan.jump_factor * st.median) {
           j.begin_object();
           s.interval_json(j, f - 1, f);
-          j.key("moved").number(rounded(series[f].moved)).end_object();
+          j.key("moved").number(rounded(st.moved[f])).end_object();
         }
     j.end_array();
     // Steps whose pixels moved otherwise than the placing did.
     j.key("seen").begin_array();
     for (size_t f = 0; f < s.frames; ++f) {
-      if (!stepped(f) || !series[f].seen) continue;
+      if (!st.by_pixels[f]) continue;
       j.begin_object();
       s.interval_json(j, f - 1, f);
-      j.key("placed").number(rounded(series[f].placed_step)).key("shift");
+      j.key("placed").number(rounded(series[f].moved)).key("shift");
       j.begin_array().number(series[f].seen->x).number(series[f].seen->y).end_array().end_object();
     }
     j.end_array();
