@@ -59,6 +59,11 @@ std::unique_ptr<ProbeSession> make_probe_session(const std::filesystem::path& mo
 // the host draws nothing.
 std::unique_ptr<ProbeExtension> make_picture_commands();
 
+// Whether a command line's target names a panel layout file rather than a
+// module: a name with a / or ending in .layout. Decided by the name alone,
+// never by what the working directory holds.
+bool names_a_layout(const std::string& target);
+
 // The longest script line: room for a command and a file name of PATH_MAX.
 inline constexpr size_t kMaxScriptLine = 8192;
 

@@ -337,8 +337,7 @@ int sweep_main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return fail(e.what());
   }
-  options.is_layout =
-      options.target.find_first_of("/\\") != std::string::npos || fs::path(options.target).extension() == ".layout";
+  options.is_layout = names_a_layout(options.target);
 
   std::ifstream file;
   std::istringstream nothing;
