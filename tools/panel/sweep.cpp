@@ -81,8 +81,9 @@ slider's pixels outside the face), a cut text (a glyph crossing its box or
 the face, or the box ending inside the text) or an overlap (a text's ink
 over another text or other artwork).
 
-At most 1000 steps an axis, 10000 frames, 100000 cycles a step, and a sheet
-within the panel canvas cap (16777216 pixels, each side at most 16384).
+At most 1000 steps an axis, 10000 frames, 100000 cycles a step, a sheet
+within the panel canvas cap (16777216 pixels, each side at most 16384), and
+a report file of 64 MiB (standard output takes any length).
 )";
 
 // A decimal number, or a 0x integer as the probe takes them (packed frequencies).
@@ -191,6 +192,10 @@ class SweepRun final : public ProbeExtension {
     std::string report;
     auto emit = [&](const std::string& line) {
       if (options_.report) {
+        if (report.size() + line.size() >= sweep::kMaxReportBytes)
+          throw std::runtime_error("the motion report would pass the " + std::to_string(sweep::kMaxReportBytes >> 20) +
+                                   " MiB a report file may have: take fewer steps, or leave out --report to have it "
+                                   "on standard output");
         report += line;
         report += '\n';
       } else {

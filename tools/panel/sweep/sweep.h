@@ -33,11 +33,14 @@ namespace panel::sweep {
 namespace render = vortane::host::render;
 
 // What a sweep may ask for: steps per axis, frames in all, cycles per step,
-// the sheet's upscale.
+// the sheet's upscale, the report file's size.
 inline constexpr uint32_t kMaxSteps = 1000;
 inline constexpr size_t kMaxFrames = 10000;
 inline constexpr uint64_t kMaxCyclesPerStep = 100000;
 inline constexpr int32_t kMaxScale = 8;
+// A report written to a file is kept whole until the end, so that a failed
+// sweep leaves none.
+inline constexpr size_t kMaxReportBytes = size_t{64} << 20;
 
 // The variable a sweep steps, as the probe sets it: `set TOKEN`, `setint
 // TOKEN` or `named NAME`.
