@@ -139,7 +139,6 @@ struct GaugeMeter::Solo {
   std::optional<Finding> hole;
   std::optional<Finding> spill;
   std::string mask_key;  // the face mask its spill was measured on
-  int64_t from_first = 0;
 };
 
 // A text's glyphs as drawn: their ink (within its box and the face), and
@@ -217,9 +216,9 @@ void GaugeMeter::measure_mover(const render::DrawItem& item, GaugeStep& out) {
   auto& slot = solos_[item.element];
   // A needle or slider is measured against the face's shape as well, which
   // may change under it (an icon switching).
+  First& first = firsts_[item.element];
   if (slot && same_drawing(slot->item, item) && (item.window || slot->mask_key == face_key())) {
-    out.changed[item.element] = 0;
-    out.from_first[item.element] = slot->from_first;
+    out.changed_visibly[item.element] = first.changed;
   } else {
     auto solo = std::make_unique<Solo>();
     solo->item = item;
@@ -227,18 +226,16 @@ void GaugeMeter::measure_mover(const render::DrawItem& item, GaugeStep& out) {
     render::DrawList one{list_.module, list_.width, list_.height, {item}};
     one.items[0].tone = render::kFullTone;
     painter_.draw(solo->image, one);
-    // Drawings alone touch only their item's clip; the one before may have had another.
-    const render::ClipRect area{std::min(item.clip.x0, slot ? slot->item.clip.x0 : item.clip.x0),
-                                std::min(item.clip.y0, slot ? slot->item.clip.y0 : item.clip.y0),
-                                std::max(item.clip.x1, slot ? slot->item.clip.x1 : item.clip.x1),
-                                std::max(item.clip.y1, slot ? slot->item.clip.y1 : item.clip.y1)};
-    out.changed[item.element] = slot ? seen_changes(slot->image, solo->image, area) : drawn_pixels(solo->image);
-    auto& first = firsts_[item.element];
-    if (first.image.rgba.empty()) first = {solo->image, item.clip};
-    const render::ClipRect since{std::min(area.x0, first.clip.x0), std::min(area.y0, first.clip.y0),
-                                 std::max(area.x1, first.clip.x1), std::max(area.y1, first.clip.y1)};
-    out.from_first[item.element] = seen_changes(first.image, solo->image, since);
-    solo->from_first = out.from_first[item.element];
+    if (!first.taken) {
+      first = {true, solo->image, item.clip, drawn_pixels(solo->image), false};
+    } else if (!first.changed) {
+      // Drawings alone touch only their item's clip, which may have moved.
+      const render::ClipRect since{std::min(item.clip.x0, first.clip.x0), std::min(item.clip.y0, first.clip.y0),
+                                   std::max(item.clip.x1, first.clip.x1), std::max(item.clip.y1, first.clip.y1)};
+      first.changed = seen_changes(first.image, solo->image, since) * 100 > first.drawn * kUnseenPercent;
+      if (first.changed) first.image = {};  // no longer needed
+    }
+    out.changed_visibly[item.element] = first.changed;
     if (slot && item.window && module_.elements()[item.element].element->kind == ElementKind::moving_image)
       if (const auto seen = seen_shift(*slot, solo->image, item)) out.seen[item.element] = *seen;
     slot = std::move(solo);
@@ -284,8 +281,8 @@ std::optional<Point> GaugeMeter::seen_shift(const Solo& before, const render::Im
     for (int32_t x = x0; x < x1; ++x) through += shows(x, y);
   // The shift that leaves the fewest pixels clearly apart: a tape's marks
   // repeat, and only its labels tell one hundred from the next.
-  int64_t best_apart = std::numeric_limits<int64_t>::max(), best_compared = 1;
-  int64_t best_difference = 0;
+  bool found = false;
+  int64_t best_apart = 0, best_compared = 1, best_difference = 0;
   int32_t best_shift = 0;
   for (int32_t shift = -reach; shift <= reach; ++shift) {
     int64_t apart = 0, compared = 0, difference = 0;
@@ -302,20 +299,22 @@ std::optional<Point> GaugeMeter::seen_shift(const Solo& before, const render::Im
         ++compared;
       }
     if (compared * 3 < through) continue;  // too little of the window left to compare
-    // Compared as fractions of what each shift lays on each other.
+    // Compared as fractions of what each shift lays on each other (the
+    // products stay far below 2^63: a face has at most 2^24 pixels).
     const bool better =
-        apart * best_compared < best_apart * compared ||
+        !found || apart * best_compared < best_apart * compared ||
         (apart * best_compared == best_apart * compared &&
          (difference * best_compared < best_difference * compared ||
           (difference * best_compared == best_difference * compared && std::abs(shift) < std::abs(best_shift))));
-    if (best_apart == std::numeric_limits<int64_t>::max() || better) {
+    if (better) {
+      found = true;
       best_apart = apart;
       best_compared = compared;
       best_difference = difference;
       best_shift = shift;
     }
   }
-  if (best_apart == std::numeric_limits<int64_t>::max() || best_apart * kSeenFit > best_compared) return std::nullopt;
+  if (!found || best_apart * kSeenFit > best_compared) return std::nullopt;
   return along_y ? Point{0, double(best_shift)} : Point{double(best_shift), 0};
 }
 
@@ -412,7 +411,11 @@ const std::string& GaugeMeter::face_key() {
     for (const render::DrawItem& item : list_.items) {
       if (item.kind != render::DrawItemKind::picture) continue;
       const ElementKind kind = module_.elements()[item.element].element->kind;
-      if (kind == ElementKind::static_image || kind == ElementKind::icon || item.window) append_item_key(key, item);
+      if (kind == ElementKind::static_image || kind == ElementKind::icon) append_item_key(key, item);
+      // A window, wherever its picture lies.
+      if (item.window)
+        key += std::to_string(item.window->resource_id) + "@" + std::to_string(item.window->position.x) + "," +
+               std::to_string(item.window->position.y) + ";";
     }
     face_key_ = std::move(key);
   }

@@ -66,12 +66,11 @@ const char* finding_name(Finding::Kind kind);
 struct GaugeStep {
   std::vector<Placed> placed;  // in draw order
   std::vector<Finding> findings;
-  // Per mover placed at this step: how many of its own pixels (drawn alone)
-  // changed visibly since the step before (see kSeenChange); its whole
-  // drawing when it was not placed then.
-  std::map<size_t, int64_t> changed;
-  // The same against its first drawing of the sweep.
-  std::map<size_t, int64_t> from_first;
+  // Per mover placed at this step: whether its own drawing (alone) has
+  // changed visibly since its first of the sweep, in more than
+  // kUnseenPercent of its pixels; a mover that moves and never does shows
+  // nothing of its motion (a plain knob turning).
+  std::map<size_t, bool> changed_visibly;
   // Per moving image that took a long step: the shift its pixels show (see
   // GaugeMeter::seen_shift), when one fits.
   std::map<size_t, Point> seen;
@@ -86,6 +85,7 @@ inline constexpr int kChangedBy = 2;
 // resampled) does not.
 inline constexpr int kSeenChange = 32;
 inline constexpr int32_t kSeenBlur = 2;
+inline constexpr int64_t kUnseenPercent = 5;
 
 class GaugeMeter {
  public:
@@ -121,11 +121,15 @@ class GaugeMeter {
   render::GaugePainter painter_;  // its own: pictures, windows, and each element drawn alone
   render::DrawList list_;
   std::map<size_t, std::unique_ptr<Solo>> solos_;  // per mover: its latest drawing alone
+  // A mover's first drawing of the sweep, kept until it has changed visibly.
   struct First {
+    bool taken = false;
     render::Image image;
     render::ClipRect clip;
+    int64_t drawn = 0;  // its pixels
+    bool changed = false;
   };
-  std::map<size_t, First> firsts_;  // per mover: its first drawing alone
+  std::map<size_t, First> firsts_;
   std::map<std::string, std::unique_ptr<TextInk>> inks_;
   std::map<uint32_t, bool> fills_;
   std::optional<std::string> face_key_;  // of this step, made when first asked for

@@ -20,10 +20,6 @@ using vortane::ElementKind;
 // rounding in the placing.
 constexpr double kStill = 1e-6;
 
-// An element that moves while its drawing never changes visibly in more than
-// this share of its pixels (percent) shows nothing of its motion.
-constexpr int64_t kUnseenPercent = 5;
-
 // Numbers in the report, to a thousandth: enough for any pixel or degree.
 double rounded(double value) { return std::isfinite(value) ? std::round(value * 1000.0) / 1000.0 : value; }
 
@@ -46,9 +42,8 @@ struct Sample {
   double angle = 0;
   Point at, shift;
   std::array<Point, 4> corners{};
-  int64_t changed = 0;     // its own pixels that changed visibly since the frame before
-  int64_t from_first = 0;  // the same against its first drawing
-  double moved = 0;        // how far its corners moved since the frame before along the first axis
+  bool changed_visibly = false;  // since its first drawing (see GaugeStep)
+  double moved = 0;              // how far its corners moved since the frame before along the first axis
   // A moving image's long step as its pixels show it, when that differs from
   // its placing: what a jump of the placing counts as (a tape running round
   // its picture shows its marks moved on by one step).
@@ -309,8 +304,7 @@ std::string Recorder::step(size_t frame, const render::Image& picture) {
       now.at = p.at;
       now.shift = p.shift;
       now.corners = p.corners;
-      now.changed = measured.changed[p.element];
-      now.from_first = measured.from_first[p.element];
+      now.changed_visibly = measured.changed_visibly[p.element];
       if (s.along_first(frame) && series[frame - 1].placed) {
         for (size_t c = 0; c < 4; ++c)
           now.moved = std::max(now.moved, std::hypot(p.corners[c].x - series[frame - 1].corners[c].x,
@@ -501,9 +495,7 @@ std::string Recorder::summary() const {
     }
     const auto first_placed =
         std::find_if(series.begin(), series.end(), [](const Sample& sample) { return sample.placed; });
-    int64_t most_seen = 0;
-    for (const Sample& sample : series) most_seen = std::max(most_seen, sample.from_first);
-    if (most_seen * 100 < first_placed->changed * kUnseenPercent) {
+    if (std::none_of(series.begin(), series.end(), [](const Sample& sample) { return sample.changed_visibly; })) {
       const auto last_placed =
           std::find_if(series.rbegin(), series.rend(), [](const Sample& sample) { return sample.placed; });
       j.begin_object();
