@@ -59,12 +59,12 @@ bool same_drawing(const render::DrawItem& a, const render::DrawItem& b) {
   return a.resource_id == b.resource_id && a.transform == b.transform && a.clip == b.clip && windows;
 }
 
+// A picture as drawn, for telling whether the painted face changed.
 void append_item_key(std::string& key, const render::DrawItem& item) {
   char text[192];
   const render::Transform& t = item.transform;
   std::snprintf(text, sizeof text, "%u:%a,%a,%a,%a,%a,%a;", item.resource_id, t.a, t.b, t.c, t.d, t.e, t.f);
   key += text;
-  if (item.window) key += std::to_string(item.window->resource_id) + "w";
 }
 
 // Pixels whose change a pilot sees, within `area`: the change (largest in any
@@ -214,9 +214,9 @@ GaugeStep GaugeMeter::measure() {
 
 void GaugeMeter::measure_mover(const render::DrawItem& item, GaugeStep& out) {
   auto& slot = solos_[item.element];
+  First& first = firsts_[item.element];
   // A needle or slider is measured against the face's shape as well, which
   // may change under it (an icon switching).
-  First& first = firsts_[item.element];
   if (slot && same_drawing(slot->item, item) && (item.window || slot->mask_key == face_key())) {
     out.changed_visibly[item.element] = first.changed;
   } else {
