@@ -38,10 +38,13 @@ constexpr const char* kHelp =
 
 Loads a gauge (MODULE) or a panel layout (a name with a / or ending in
 .layout, as for panel render), runs SCRIPT, a probe script (see panel probe
---help), then steps VARIABLE from FROM to TO in STEPS equal steps (STEPS + 1
-frames, both ends included; FROM and TO are decimal numbers or 0x integers). At each step it sets the variable, runs the
+--help; - reads it from standard input), then steps VARIABLE from FROM to TO
+in STEPS equal steps (STEPS + 1 frames, both ends included; FROM and TO are
+decimal numbers or 0x integers). At each step it sets the variable, runs the
 cycles, draws the picture and measures it. A second VARIABLE steps down the
-sheet, the first across; the motion is judged along the first.
+sheet, the first across; the motion is judged along the first. It exits 0
+whatever it finds, 2 for a bad command line or script line, 1 for a sweep it
+cannot run.
 
 VARIABLE is one of
   --set TOKEN       a simulator variable, double form (as the probe's set)
