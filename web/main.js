@@ -6,6 +6,7 @@ import { Inspector } from './inspector.js';
 import { AreaOverlay, areaAt, cursorFor } from './overlay.js';
 import { GaugePainter, loadFonts } from './painter.js';
 import { Sounds } from './sounds.js';
+import { SweepControl } from './sweep.js';
 
 const panelElement = document.getElementById('panel');
 const statusElement = document.getElementById('status');
@@ -16,6 +17,7 @@ const inspector = new Inspector(
   document.querySelector('#named tbody'),
   showError,
 );
+const sweepControl = new SweepControl(document.getElementById('sweep'), showError);
 
 // What the page knows, also for tests and curious users (window.preview).
 const state = {
@@ -49,6 +51,7 @@ async function loadPanel() {
   const info = await getJson('/api/panel');
   buildControls(info.controls);
   buildGaugeLinks(info.gauges);
+  sweepControl.gauges(info.gauges.map((g) => g.name));
   await loadFonts(info.fonts);
   panelElement.textContent = '';
   panelElement.style.width = `${info.canvas.width}px`;
@@ -117,6 +120,7 @@ function applyFrame(frame) {
   const lightingChanged = !state.status || !frame.status || state.status.lighting !== frame.status.lighting;
   state.status = frame.status;
   if (lightingChanged) paintBackground();
+  if (frame.status) sweepControl.show(frame.status.sweep);
   if (frame.variables) {
     state.variables = frame.variables;
     inspector.update(frame.variables);

@@ -247,6 +247,29 @@ try {
     await until('the compass card to turn', async () => (await card()) !== before);
   });
 
+  await step("the inspector's sweep plays on the page and its sheet downloads", async () => {
+    const ball = async () => JSON.stringify((await list('standbyatt')).find((item) => item.id === 0x1600).m);
+    await page.selectOption('#sweep [name=gauge]', 'standbyatt');
+    await page.fill('#sweep [name=variable]', '80');
+    await page.fill('#sweep [name=from]', '-30');
+    await page.fill('#sweep [name=to]', '30');
+    await page.fill('#sweep [name=steps]', '6');
+    await page.click('#sweep button[type=submit]');
+    // The page shows the ball turning through the steps as they play.
+    const seen = new Set();
+    await until('the sweep to play to its end', async () => {
+      seen.add(await ball());
+      return !(await page.locator('#sweep .sweep-sheet').isHidden());
+    });
+    assert.ok(seen.size >= 3, `the ball turned through ${seen.size} places on the page`);
+    assert.equal(tokenValue(await variables(), 80), 30);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#sweep .sweep-sheet')]);
+    const sheet = path.join(args.out, 'sweep-standbyatt.png');
+    await download.saveAs(sheet);
+    assert.deepEqual([...readFileSync(sheet).subarray(1, 4)], [0x50, 0x4e, 0x47], 'a PNG file');
+    assert.match(await page.locator('#sweep .sweep-state').textContent(), /done: 7 of 7 frames of standbyatt/);
+  });
+
   await step('the scripted flight moves speed, altitude, attitude and heading', async () => {
     const start = await variables();
     await page.click('#fly');

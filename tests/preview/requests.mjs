@@ -142,6 +142,37 @@ try {
     }
   });
 
+  await check('a sweep plays on the panel and leaves its sheet and report', async () => {
+    for (const [body, status, message] of [
+      [{ gauge: 'nosuch', token: 83, from: 0, to: 90, steps: 3 }, 404, /no gauge 'nosuch'/],
+      [{ gauge: 'compass', token: 83, from: 0, to: 90, steps: 0 }, 400, /'steps' must lie within 1 to 200/],
+      [{ gauge: 'compass', token: 83, from: 0, to: 90, steps: 201 }, 400, /'steps' must lie within 1 to 200/],
+      [{ gauge: 'compass', token: 0, from: 0, to: 90, steps: 3 }, 400, /token 0 names no variable/],
+      [{ gauge: 'compass', named: 'a b', from: 0, to: 1, steps: 1 }, 400, /no blank and no #/],
+      [{ gauge: 'compass', token: 83, from: 0, to: 'far', steps: 3 }, 400, /'to' must be a number/],
+    ]) {
+      const res = await fetch(`${base}/api/sweep`, { method: 'POST', body: JSON.stringify(body), headers: { 'Content-Type': 'application/json' } });
+      assert.equal(res.status, status, JSON.stringify(body));
+      assert.match((await res.json()).error, message);
+    }
+    assert.equal((await fetch(`${base}/api/sweep/sheet.png`)).status, 404);
+    await postJson(`${base}/api/run`, { running: true });
+    await postJson(`${base}/api/sweep`, { gauge: 'compass', token: 83, from: 0, to: 90, steps: 3 });
+    await until('the sweep to finish', async () => (await frame()).status.sweep.state === 'done');
+    const { sweep } = (await frame()).status;
+    assert.deepEqual(sweep, { state: 'done', gauge: 'compass', step: 4, frames: 4 });
+    const sheet = await fetch(`${base}/api/sweep/sheet.png`);
+    assert.equal(sheet.status, 200);
+    assert.match(sheet.headers.get('content-type'), /image\/png/);
+    const bytes = new Uint8Array(await sheet.arrayBuffer());
+    assert.deepEqual([...bytes.slice(1, 4)], [0x50, 0x4e, 0x47]);
+    const lines = (await getText(`${base}/api/sweep/report`)).trim().split('\n').map((l) => JSON.parse(l));
+    assert.deepEqual(lines.slice(0, 4).map((l) => l.value), [0, 30, 60, 90]);
+    const card = lines[4].summary.elements.find((e) => e.element === 1);
+    assert.deepEqual(card.direction, { angle: 'counter-clockwise' });
+    assert.equal(tokenValue((await frame()).variables, 83), 90, 'the panel keeps the last value');
+  });
+
   await check('at most 16 live pages; the seventeenth is told why', async () => {
     const controllers = [];
     try {

@@ -67,9 +67,13 @@ fs::path fixture_module_dir() { return VORTANE_FIXTURE_DIR; }
 
 ProbeRun run_probe(std::string_view script, const fs::path& module_dir) {
   save_script(script);
+  return run_panel({"probe", "--modules", module_dir.string(), "-"}, script);
+}
+
+ProbeRun run_panel(const std::vector<std::string>& args, std::string_view input) {
   Scratch scratch;
   const fs::path in = scratch.dir / "script", out = scratch.dir / "stdout", err = scratch.dir / "stderr";
-  std::ofstream(in, std::ios::binary) << script;
+  std::ofstream(in, std::ios::binary) << input;
 
   // Files, not pipes: the probe can write as much as it likes without a
   // reader keeping pace.
@@ -78,17 +82,19 @@ ProbeRun run_probe(std::string_view script, const fs::path& module_dir) {
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string program = VORTANE_PANEL_EXECUTABLE, modules = module_dir.string();
-  std::string probe = "probe", option = "--modules", from_stdin = "-";
-  char* argv[] = {program.data(), probe.data(), option.data(), modules.data(), from_stdin.data(), nullptr};
+  std::string program = VORTANE_PANEL_EXECUTABLE;
+  std::vector<std::string> words = args;
+  std::vector<char*> argv{program.data()};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot run " + program);
 
   int wait_status = 0;
   while (waitpid(pid, &wait_status, 0) < 0)
-    if (errno != EINTR) throw std::runtime_error("lost the probe process");
+    if (errno != EINTR) throw std::runtime_error("lost the panel process");
   ProbeRun run;
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   run.errors = read_all(err);
@@ -97,7 +103,7 @@ ProbeRun run_probe(std::string_view script, const fs::path& module_dir) {
   for (std::string line; std::getline(lines, line);) {
     auto value = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) {
-      ADD_FAILURE() << "probe printed a line that is not JSON: " << line;
+      ADD_FAILURE() << "panel " << args.at(0) << " printed a line that is not JSON: " << line;
       continue;
     }
     run.lines.push_back(std::move(value));

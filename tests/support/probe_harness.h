@@ -28,6 +28,10 @@ std::filesystem::path fixture_module_dir();
 
 ProbeRun run_probe(std::string_view script, const std::filesystem::path& module_dir = gauge_module_dir());
 
+// Any of `panel`'s commands: panel ARGS..., with `input` on standard input.
+// Its output lines are read as JSON, as the probe's are.
+ProbeRun run_panel(const std::vector<std::string>& args, std::string_view input = {});
+
 // The element of a dump line at chain index `index`.
 const nlohmann::json& element(const nlohmann::json& dump, size_t index);
 

@@ -16,6 +16,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"probe", "run a scripted scenario against gauge modules and print JSON", panel::probe_main},
     {"render", "draw a panel layout or one gauge to a PNG file", panel::render_main},
+    {"sweep", "step a variable and draw a contact sheet and a motion report", panel::sweep_main},
     {"serve", "show a panel layout live in the browser, with a simulator model", panel::serve_main},
 };
 

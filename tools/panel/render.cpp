@@ -233,6 +233,10 @@ picture is drawn from it.
 
 std::unique_ptr<ProbeExtension> make_picture_commands() { return std::make_unique<PictureCommands>(); }
 
+bool names_a_layout(const std::string& target) {
+  return target.find_first_of("/\\") != std::string::npos || fs::path(target).extension() == ".layout";
+}
+
 int render_main(int argc, char** argv) {
   std::optional<std::string> target, output, script;
   fs::path module_dir;
@@ -273,9 +277,7 @@ int render_main(int argc, char** argv) {
   }
   if (!target) return fail("no LAYOUT or MODULE given");
   if (!output) return fail("no output file given (-o FILE.png)");
-  // Decided by the name alone, never by what the working directory holds.
-  const bool is_layout =
-      target->find_first_of("/\\") != std::string::npos || fs::path(*target).extension() == ".layout";
+  const bool is_layout = names_a_layout(*target);
 
   std::ifstream file;
   std::istringstream nothing;

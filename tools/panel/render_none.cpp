@@ -1,4 +1,4 @@
-// `panel render` and the probe's picture commands in a build of the host
+// `panel render`, `panel sweep` and the probe's picture commands in a build of the host
 // without its renderer (FreeType or libpng not found).
 #include <cstdio>
 
@@ -11,6 +11,14 @@ std::unique_ptr<ProbeExtension> make_picture_commands() { return nullptr; }
 int render_main(int, char**) {
   std::fputs(
       "panel render: this build of the host draws nothing (FreeType and libpng were not found when it "
+      "was built)\n",
+      stderr);
+  return 2;
+}
+
+int sweep_main(int, char**) {
+  std::fputs(
+      "panel sweep: this build of the host draws nothing (FreeType and libpng were not found when it "
       "was built)\n",
       stderr);
   return 2;

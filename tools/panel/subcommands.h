@@ -19,6 +19,7 @@ namespace panel {
 // argv[0] is the subcommand's name; returns the exit status.
 int probe_main(int argc, char** argv);
 int render_main(int argc, char** argv);
+int sweep_main(int argc, char** argv);
 int serve_main(int argc, char** argv);
 
 // More commands for a probe run. The probe hands every script line to the
@@ -66,6 +67,10 @@ bool is_standard_output(const std::string& file);
 // Before anything else: holds standard input, output and error open when the
 // caller closed them (writes to them then fail, and are seen to fail).
 void hold_standard_streams();
+// Whether a command line's target names a panel layout file rather than a
+// module: a name with a / or ending in .layout. Decided by the name alone,
+// never by what the working directory holds.
+bool names_a_layout(const std::string& target);
 
 // The longest script line: room for a command and a file name of PATH_MAX.
 inline constexpr size_t kMaxScriptLine = 8192;

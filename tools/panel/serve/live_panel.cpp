@@ -10,6 +10,7 @@
 #include "../subcommands.h"
 #include "flight.h"
 #include "journal.h"
+#include "sweep_play.h"
 #include "vortane/element_kinds.h"
 #include "vortane/host/bitmaps.h"
 #include "vortane/host/element_kinds.h"
@@ -102,6 +103,7 @@ struct LivePanel::Cycler {
   std::deque<Clock::time_point> recent_cycles;
   std::vector<std::pair<int32_t, int32_t>> faces;  // each gauge's face, in layout order
   std::string error;
+  std::unique_ptr<SweepPlay> sweep, swept;  // the sweep that plays, the latest finished
 
   vortane::host::PanelHost& host() { return session->host(); }
   void need_panel() const {
@@ -152,6 +154,7 @@ struct LivePanel::Cycler {
   void load() {
     close();
     flight.reset();
+    sweep.reset();  // it drew the modules just unloaded
     area_events.clear();
     session = make_probe_session(options.module_dir, nullptr, [this](std::string_view line) {
       if (capture != nullptr) capture->emplace_back(line);
@@ -378,6 +381,15 @@ struct LivePanel::Cycler {
     j.string(recording == Recording::on ? "on" : recording == Recording::stopped ? "stopped" : "none");
     j.key("lines").integer(journal ? static_cast<int64_t>(journal->lines()) : 0);
     j.key("full").boolean(journal && journal->full()).end_object();
+    j.key("sweep").begin_object();
+    if (const SweepPlay* shown = sweep ? sweep.get() : swept.get()) {
+      j.key("state").string(sweep ? "playing" : "done").key("gauge").string(shown->gauge());
+      j.key("step").integer(static_cast<int64_t>(shown->steps_recorded()));
+      j.key("frames").integer(static_cast<int64_t>(shown->frames()));
+    } else {
+      j.key("state").string("none");
+    }
+    j.end_object();
     j.key("error");
     if (error.empty())
       j.null();
@@ -423,13 +435,19 @@ struct LivePanel::Cycler {
         for (const Line& line : flight->step()) run(line);
         if (flight->over()) flight.reset();
       }
+      if (sweep) run(sweep->next_setting());
       run({"tick"});
+      if (sweep) {
+        sweep->record_step(lighting);
+        if (sweep->done()) swept = std::move(sweep);
+      }
       recent_cycles.push_back(Clock::now());
     } catch (const std::exception& e) {
       // Nothing the model sends can fail; if it does, stop rather than repeat it 18 times a second.
       error = std::string("the panel stopped: ") + e.what();
       running = false;
       flight.reset();
+      sweep.reset();
     }
   }
 
@@ -725,6 +743,51 @@ std::string LivePanel::dump() const {
   return on_cycle_thread([this] {
     cycler_->need_panel();
     return cycler_->dump_all();
+  });
+}
+
+void LivePanel::sweep(const SweepRequest& request) {
+  sweep::Axis axis;
+  if (request.named.empty()) {
+    if (request.token == 0) throw BadRequest(400, "token 0 names no variable");
+    axis.variable.form = request.integer ? sweep::Variable::Form::integer : sweep::Variable::Form::number;
+    axis.variable.token = request.token;
+  } else {
+    const bool word = request.named.size() <= 64 && std::all_of(request.named.begin(), request.named.end(),
+                                                                [](char c) { return c > ' ' && c < 0x7f && c != '#'; });
+    if (!word) throw BadRequest(400, "a named variable's name is 1 to 64 printable characters, no blank and no #");
+    axis.variable.form = sweep::Variable::Form::named;
+    axis.variable.name = request.named;
+  }
+  if (request.steps < 1 || request.steps > kMaxPlayedSteps)
+    throw BadRequest(400, "'steps' must lie within 1 to " + std::to_string(kMaxPlayedSteps));
+  axis.from = request.from;
+  axis.to = request.to;
+  axis.steps = request.steps;
+  on_cycle_thread([this, axis, gauge = request.gauge] {
+    cycler_->need_panel();
+    const auto& placed = info()->gauges;
+    if (std::find(placed.begin(), placed.end(), gauge) == placed.end())
+      throw BadRequest(404, "no gauge '" + gauge + "' on this panel");
+    try {
+      cycler_->sweep = std::make_unique<SweepPlay>(axis, *cycler_->host().find(gauge)->module, gauge, cycler_->fonts);
+    } catch (const std::runtime_error& e) {
+      throw BadRequest(400, e.what());
+    }
+  });
+}
+
+std::vector<uint8_t> LivePanel::sweep_sheet() const {
+  return on_cycle_thread([this] {
+    if (!cycler_->swept) throw BadRequest(404, "no sweep has finished yet");
+    return cycler_->swept->sheet_png();
+  });
+}
+
+std::string LivePanel::sweep_report() const {
+  return on_cycle_thread([this] {
+    if (!cycler_->swept) throw BadRequest(404, "no sweep has finished yet");
+    return cycler_->swept->report();
   });
 }
 

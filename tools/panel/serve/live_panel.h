@@ -72,6 +72,18 @@ struct Frame {
   std::vector<std::pair<uint64_t, std::string>> sounds;
 };
 
+// A sweep to play on the panel: one variable (a token, in its double or
+// integer form, or a named variable) stepped a cycle at a time, one gauge drawn
+// and measured at every step.
+struct SweepRequest {
+  std::string gauge;
+  uint32_t token = 0;
+  bool integer = false;
+  std::string named;  // instead of a token
+  double from = 0, to = 0;
+  uint32_t steps = 1;
+};
+
 struct LiveOptions {
   std::filesystem::path layout;
   std::filesystem::path module_dir;  // empty: the build's module directory
@@ -119,6 +131,12 @@ class LivePanel {
   std::string recording_dumps() const;
   // `dump` of every gauge, now, one JSON line each.
   std::string dump() const;
+  // Starts a sweep, in place of any that plays; it plays while the panel runs.
+  void sweep(const SweepRequest& request);
+  // The latest finished sweep's contact sheet (PNG) and motion report (JSON
+  // lines); BadRequest 404 until one has finished.
+  std::vector<uint8_t> sweep_sheet() const;
+  std::string sweep_report() const;
 
  private:
   struct Cycler;

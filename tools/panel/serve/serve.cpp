@@ -30,6 +30,7 @@
 #include "access.h"
 #include "guarded_server.h"
 #include "live_panel.h"
+#include "sweep_play.h"
 #include "vortane/host/render/fonts.h"
 
 namespace panel {
@@ -46,8 +47,9 @@ Runs a panel layout (default: panels/default.layout) at the simulator's cycle
 rate, 18 cycles a second, and serves a page that shows it live: open the
 address it prints in a browser. On the page: click the gauges' controls, edit
 variables, switch the screens, the views, the APU and the panel lighting,
-fly a short scripted flight, and record what you do as a probe script that
-`panel probe` replays.
+fly a short scripted flight, play a sweep of a variable over a gauge and
+download its contact sheet (as panel sweep draws it), and record what you do
+as a probe script that `panel probe` replays.
 
   --port N       the TCP port (default 8018; 0 picks a free one)
   --bind ADDR    the address to listen on (default 127.0.0.1, this machine
@@ -425,6 +427,35 @@ void add_routes(httplib::Server& server, LivePanel& live, const ServeOptions& op
                 live.record(flag_field(body_object(req), "on"));
                 answer_ok(res);
               }));
+
+  // A sweep played on the panel, and what it left.
+  server.Post("/api/sweep", guarded([&live](const httplib::Request& req, httplib::Response& res) {
+                const nlohmann::json body = body_object(req);
+                preview::SweepRequest sweep;
+                const auto gauge = body.find("gauge");
+                if (gauge == body.end() || !gauge->is_string()) throw BadRequest(400, "'gauge' must be a gauge's name");
+                sweep.gauge = gauge->get<std::string>();
+                if (body.contains("named")) {
+                  if (!body["named"].is_string()) throw BadRequest(400, "'named' must be the variable's name");
+                  sweep.named = body["named"].get<std::string>();
+                } else {
+                  sweep.token = static_cast<uint32_t>(integer_field(body, "token", 0, UINT32_MAX));
+                  sweep.integer = body.contains("integer") && flag_field(body, "integer");
+                }
+                sweep.from = number_field(body, "from");
+                sweep.to = number_field(body, "to");
+                sweep.steps = static_cast<uint32_t>(integer_field(body, "steps", 1, preview::kMaxPlayedSteps));
+                live.sweep(sweep);
+                answer_ok(res);
+              }));
+  server.Get("/api/sweep/sheet.png", guarded([&live](const httplib::Request&, httplib::Response& res) {
+               const std::vector<uint8_t> png = live.sweep_sheet();
+               res.set_content(std::string(png.begin(), png.end()), "image/png");
+               res.set_header("Content-Disposition", "attachment; filename=\"sweep.png\"");
+             }));
+  server.Get("/api/sweep/report", guarded([&live](const httplib::Request&, httplib::Response& res) {
+               res.set_content(live.sweep_report(), "application/x-ndjson");
+             }));
 
   server.Get(R"(/fonts/([^/]*))", guarded([font_files](const httplib::Request& req, httplib::Response& res) {
                serve_file(*font_files, req.matches[1], res, "font");
