@@ -37,7 +37,11 @@ done
 command -v wine >/dev/null || { echo "conformance: wine is not installed (tools/install-deps.sh windows)" >&2; exit 1; }
 
 echo "Collecting the probe scripts of the native tests ($native)"
-VORTANE_SAVE_PROBE_SCRIPTS=$work/scripts ctest --test-dir "$native" -j2 >"$work/native-tests.log" 2>&1 ||
+# The preview's tests, the stress runs and the fuzz replays run no script
+# through the probe harness, only the panel program itself: they are left
+# out, and with them the slowest tests of the native run.
+VORTANE_SAVE_PROBE_SCRIPTS=$work/scripts ctest --test-dir "$native" -j2 -E '^(Preview|stress|fuzz)\.' \
+  >"$work/native-tests.log" 2>&1 ||
   echo "  (some native tests fail; the default step reports them)"
 shopt -s nullglob
 scripts=("$work"/scripts/*.probe)
