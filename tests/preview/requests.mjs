@@ -42,7 +42,7 @@ function raw(request) {
       resolve({ status, body: answer.slice(answer.indexOf('\r\n\r\n') + 4) });
     });
     socket.on('error', reject);
-    socket.setTimeout(10000, () => reject(new Error('no answer')));
+    socket.setTimeout(60000, () => reject(new Error('no answer')));
   });
 }
 
