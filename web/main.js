@@ -33,7 +33,8 @@ const state = {
   frame: 0,
   session: 0,
   loading: null,
-  stats: { framesShown: 0, framesReceived: 0, gaugesDrawn: 0, fps: 0, drawMs: 0, soundsPlayed: 0 },
+  // frameDrawn: the number of the newest frame that a draw has shown.
+  stats: { framesShown: 0, framesReceived: 0, frameDrawn: 0, gaugesDrawn: 0, fps: 0, drawMs: 0, soundsPlayed: 0 },
 };
 window.preview = state;
 
@@ -160,6 +161,7 @@ function draw() {
     }
   }
   state.dirty.clear();
+  state.stats.frameDrawn = state.frame;
   const now = performance.now();
   // Script time only: the canvas rasterises what a draw recorded afterwards.
   state.stats.drawMs = state.stats.drawMs * 0.9 + (now - start) * 0.1;

@@ -62,10 +62,15 @@ async function attempt(name, send) {
   await attempt('json', () => fetch('${target}/api/run', { method: 'POST', headers: { 'Content-Type': 'application/json' },
     body: '{"running":false}' }).then((r) => r.status));
   await attempt('read', () => fetch('${target}/api/panel').then((r) => r.text()));
+  // The form's answer lands in the frame: once it has, the server has seen it.
+  const answered = new Promise((r) => document.querySelector('iframe').addEventListener('load', r, { once: true }));
   document.getElementById('form').submit();
+  await answered;
+  // Each stream either opens or is refused; wait until every one has been
+  // answered, however long that takes.
   const streams = [];
   for (let i = 0; i < 20; i += 1) streams.push(new EventSource('${target}/api/stream'));
-  await new Promise((r) => setTimeout(r, 1500));
+  while (streams.some((s) => s.readyState === EventSource.CONNECTING)) await new Promise((r) => setTimeout(r, 50));
   window.tries.streams = streams.map((s) => s.readyState).join('');
   streams.forEach((s) => s.close());
   window.done = true;
@@ -120,7 +125,7 @@ try {
   await checks.check('a page of another origin cannot drive the panel, nor read it', async () => {
     const page = await newPage();
     await page.goto(`http://127.0.0.1:${elsewhere.address().port}/`);
-    await page.waitForFunction(() => window.done === true, null, { timeout: 20000 });
+    await page.waitForFunction(() => window.done === true, null, { timeout: 120000 });
     const tries = await page.evaluate(() => window.tries);
     assert.match(tries.json, /^blocked/, 'a JSON request from elsewhere is refused at its preflight');
     assert.match(tries.read, /^blocked/, "the panel's description is not for another origin");
@@ -152,7 +157,7 @@ try {
   await checks.check("the preview's own page still works", async () => {
     const page = await newPage();
     await page.goto(server.url);
-    await page.waitForFunction(() => window.preview.stats.framesShown > 5, null, { timeout: 20000 });
+    await page.waitForFunction(() => window.preview.stats.framesShown > 5, null, { timeout: 120000 });
     await page.check('[data-control="lighting"]');
     await until('night lighting', async () => (await status()).lighting === 'night');
     await page.uncheck('[data-control="lighting"]');
@@ -172,7 +177,7 @@ try {
       const page = await newPage();
       await page.setViewportSize({ width, height });
       await page.goto(`${base}/gauge/${name}`);
-      await page.waitForFunction(() => window.preview.framesShown > 0, null, { timeout: 20000 });
+      await page.waitForFunction(() => window.preview.framesShown > 0, null, { timeout: 120000 });
       const fit = await page.evaluate(() => {
         const box = document.getElementById('gauge').getBoundingClientRect();
         return { face: window.preview.gauge.face, width: box.width, height: box.height };

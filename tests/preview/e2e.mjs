@@ -1,10 +1,12 @@
 // The preview end to end, in a real browser: Debian's chromium, headless,
 // driven by playwright-core. Opens the page on a `panel serve` of the default
-// layout, measures the frame rate, works a knob and the battery master with
-// the mouse and sees the gauges answer, flies a little, records the session,
-// downloads the script, replays it with `panel probe` to the same final dump
-// of every gauge, checks that the page drew what the host's renderer draws,
-// and takes a screenshot.
+// layout, works a knob and the battery master with the mouse and sees the
+// gauges answer, flies a little, records the session, downloads the script,
+// replays it with `panel probe` to the same final dump of every gauge, checks
+// that the page drew what the host's renderer draws, sees the frames of the
+// climb arrive and drawn, and takes a screenshot. Nothing here is timed: each
+// step waits for what it looks for, so that a slow or busy machine passes as
+// ours does (the page's speed is bench/preview.sh's to measure).
 //
 //   node e2e.mjs --panel BIN --modules DIR --layout FILE --out DIR [--require-browser]
 //
@@ -12,16 +14,21 @@
 // test is skipped (exit 77), unless --require-browser says it must run.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { getJson, getText, namedValue, parseArgs, startServer, tokenValue, until } from './harness.mjs';
+import {
+  chromiumDriver,
+  getText,
+  namedValue,
+  openChromium,
+  parseArgs,
+  startServer,
+  tokenValue,
+  until,
+} from './harness.mjs';
 
 const args = parseArgs(process.argv.slice(2));
-const CHROMIUM = '/usr/bin/chromium';
-// The rate the page must keep up with, with room for the timer's jitter.
-const SIMULATOR_RATE = 18;
-const LEAST_FRAME_RATE = 17;
 
 function skipOrFail(why) {
   if (args['require-browser'] || process.env.VORTANE_REQUIRE_BROWSER === '1') {
@@ -32,13 +39,8 @@ function skipOrFail(why) {
   process.exit(77);
 }
 
-let chromium;
-try {
-  ({ chromium } = await import('playwright-core'));
-} catch {
-  skipOrFail('playwright-core is not installed in tests/preview');
-}
-if (!existsSync(CHROMIUM)) skipOrFail(`${CHROMIUM} is not installed`);
+const { chromium, missing } = await chromiumDriver();
+if (missing) skipOrFail(missing);
 
 mkdirSync(args.out, { recursive: true });
 const profile = mkdtempSync(path.join(tmpdir(), 'vortane-preview-profile-'));
@@ -59,23 +61,10 @@ async function step(name, body) {
 }
 
 try {
-  browser = await chromium.launchPersistentContext(profile, {
-    executablePath: CHROMIUM,
-    headless: true,
-    args: [
-      '--headless',
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-    viewport: { width: 1760, height: 1000 },
-    acceptDownloads: true,
-  });
+  browser = await openChromium(chromium, profile, { acceptDownloads: true });
   const page = browser.pages()[0] || (await browser.newPage());
+  // Playwright's waits are guards against a hang, as `until`'s are.
+  page.setDefaultTimeout(120000);
   const pageErrors = [];
   page.on('pageerror', (e) => pageErrors.push(e.message));
 
@@ -115,52 +104,43 @@ try {
       { gauge, x, y, w, h },
     );
 
-  // How many whole panels a second the page could draw: every gauge's whole
-  // list, over and over, each canvas read back so that its drawing is done and
-  // not only queued. The page is blocked meanwhile, and catches up after.
-  async function measureRoom() {
-    summary.whole_panels_per_second = await preview(() => {
-      const gauges = [...window.preview.painters.entries()];
-      let panels = 0;
-      const start = performance.now();
-      while (performance.now() - start < 2000) {
-        for (const [name, painter] of gauges) painter.draw(window.preview.lists.get(name));
-        for (const [, painter] of gauges) painter.ctx.getImageData(0, 0, 1, 1);
-        panels += 1;
-      }
-      return Math.round(((panels * 1000) / (performance.now() - start)) * 10) / 10;
-    });
-    console.log(`    ${summary.whole_panels_per_second} whole panels a second drawable`);
-    assert.ok(summary.whole_panels_per_second >= SIMULATOR_RATE, 'the page draws a whole panel in time for every cycle');
+  // Waits until the page has drawn the newest frame it has received.
+  async function drawn() {
+    const frame = await preview(() => window.preview.frame);
+    await until(`the page to draw frame ${frame}`, () => preview((f) => window.preview.stats.frameDrawn >= f, frame));
   }
 
-  // The frames the page shows while the flight moves the gauges.
-  async function measureFrames() {
-    const stats = () => preview(() => ({ ...window.preview.stats, at: performance.now() }));
+  // Frames arrive and are drawn while the flight moves the gauges: counted
+  // over the next 36 frames, however long they take to come. Two frames that
+  // arrive within one of the browser's frames are drawn as one, so the page
+  // draws at most once a frame (and once more for a frame that came just
+  // before the count began), and nothing it received is left undrawn.
+  async function framesArriveAndAreDrawn() {
+    const stats = () => preview(() => ({ ...window.preview.stats, frame: window.preview.frame }));
     const before = await stats();
-    await page.waitForTimeout(4000);
-    const after = await stats();
-    const frames = after.framesShown - before.framesShown;
-    const received = after.framesReceived - before.framesReceived;
-    const rate = (frames * 1000) / (after.at - before.at);
-    summary.frames_per_second = Math.round(rate * 10) / 10;
-    summary.frames_shown_of_received = `${frames} of ${received}`;
-    summary.gauges_drawn_per_frame = Math.round(((after.gaugesDrawn - before.gaugesDrawn) / frames) * 10) / 10;
-    summary.cycles_per_second = (await preview(() => window.preview.status)).cycles_per_second;
-    console.log(
-      `    ${summary.frames_per_second} frames/s shown (${summary.frames_shown_of_received} received), ` +
-        `${summary.gauges_drawn_per_frame} of ${names.length} gauges redrawn a frame`,
+    const after = await until(
+      '36 frames to arrive',
+      async () => {
+        const now = await stats();
+        return now.framesReceived >= before.framesReceived + 36 && now;
+      },
+      120000,
+      async () => (await stats()).framesReceived,
     );
-    assert.ok(rate >= LEAST_FRAME_RATE, `${rate} frames a second`);
-    assert.ok(rate <= SIMULATOR_RATE + 1.5, `${rate} frames a second is more than the panel makes`);
-    // Two frames that arrive within one of the browser's frames are shown as one.
-    assert.ok(frames >= received * 0.95, `${frames} of ${received} frames shown`);
-    assert.ok(summary.gauges_drawn_per_frame >= 2, 'gauges move in flight');
+    const received = after.framesReceived - before.framesReceived;
+    const shown = after.framesShown - before.framesShown;
+    const made = after.frame - before.frame;
+    summary.frames = { made, received, shown, gauges_drawn: after.gaugesDrawn - before.gaugesDrawn };
+    console.log(`    of ${made} frames made, ${received} received and ${shown} drawn`);
+    assert.ok(made >= received, `${received} frames received of ${made} made: none twice`);
+    assert.ok(shown >= 1 && shown <= received + 1, `${shown} draws for ${received} frames`);
+    await until('the page to draw the newest frame it received', async () => (await stats()).frameDrawn >= after.frame);
+    assert.ok(summary.frames.gauges_drawn >= 2 * shown, 'gauges move in flight');
   }
 
   await step('the page loads the panel and draws every gauge of the layout', async () => {
     await page.goto(server.url);
-    await page.waitForFunction(() => window.preview.stats.framesShown > 10, null, { timeout: 20000 });
+    await page.waitForFunction(() => window.preview.stats.framesShown > 10);
     const layout = readFileSync(args.layout, 'utf8');
     const placed = [...layout.matchAll(/^gauge\s+(\S+)/gm)].map((m) => m[1]);
     assert.deepEqual(await gauges(), placed);
@@ -191,6 +171,7 @@ try {
       const readout = await until('the HDG readout on the primary flight display', async () =>
         (await list('pfd')).find((item) => item.s === `HDG ${heading + 1}`),
       );
+      await drawn();
       const [x0, y0, x1, y1] = readout.c;
       assert.ok((await brightness('pfd', [x0, y0, x1 - x0, y1 - y0])) > 100, 'the readout is drawn');
     }
@@ -209,7 +190,7 @@ try {
     await page.mouse.click(master.x, master.y);
     await until('token 364 on', async () => tokenValue(await variables(), 364) === 1);
     await until('the labels lit', async () => (await label())?.t === 256);
-    await page.waitForTimeout(200);
+    await drawn();
     const lit = await brightness('elecpanel', box);
     assert.ok(lit > dark * 2, `the BATTERY label brightens (${dark.toFixed(1)} -> ${lit.toFixed(1)})`);
     await until('the switch sound played', async () => (await preview(() => window.preview.stats.soundsPlayed)) > sounds);
@@ -273,7 +254,8 @@ try {
   await step('the scripted flight moves speed, altitude, attitude and heading', async () => {
     const start = await variables();
     await page.click('#fly');
-    await page.waitForTimeout(5000);
+    const seconds = async () => (await preview(() => window.preview.status)).flight.seconds;
+    await until('five seconds of the take-off roll', async () => (await seconds()) >= 5, 120000, seconds);
     const rolling = await variables();
     assert.ok(tokenValue(rolling, 61) > 20, 'the airspeed builds on the take-off roll');
     assert.ok(tokenValue(rolling, 624) > tokenValue(start, 624), 'take-off thrust');
@@ -435,16 +417,14 @@ try {
     }
   });
 
-  await step(`the flight climbs out, the page showing at least ${LEAST_FRAME_RATE} frames a second; a screenshot in the climb`, async () => {
+  await step('the flight climbs out, every frame the page receives drawn; a screenshot in the climb', async () => {
     await page.uncheck('#overlay-toggle');
     await page.click('#pause');
     await page.click('#fly');
     const seconds = async () => (await preview(() => window.preview.status)).flight.seconds;
-    await until('the take-off roll', async () => (await seconds()) >= 14, 60000);
-    await measureRoom();
-    await until('the rotation', async () => (await seconds()) >= 21, 60000);
-    await measureFrames(); // through the lift-off
-    await until('thirty seconds of flight', async () => (await seconds()) >= 30, 60000);
+    await until('the rotation', async () => (await seconds()) >= 21, 120000, seconds);
+    await framesArriveAndAreDrawn(); // through the lift-off
+    await until('thirty seconds of flight', async () => (await seconds()) >= 30, 120000, seconds);
     const v = await variables();
     assert.ok(tokenValue(v, 74) > 100, 'airborne');
     assert.ok(tokenValue(v, 65) > 2000, 'climbing');

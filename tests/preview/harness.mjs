@@ -1,8 +1,46 @@
-// What the preview's tests share: starting `panel serve` on a free port of
-// this machine, asking it things, and the command line they are run with.
+// What the preview's tests (and its benchmark, bench/preview.mjs) share:
+// starting `panel serve` on a free port of this machine, asking it things,
+// opening the page in Debian's chromium, and the command line they are run with.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import net from 'node:net';
+import { existsSync } from 'node:fs';
+
+export const CHROMIUM = '/usr/bin/chromium';
+
+// playwright-core's chromium driver (installed into tests/preview by
+// tools/install-deps.sh), or why there is none.
+export async function chromiumDriver() {
+  let chromium;
+  try {
+    ({ chromium } = await import('playwright-core'));
+  } catch {
+    return { missing: 'playwright-core is not installed in tests/preview' };
+  }
+  if (!existsSync(CHROMIUM)) return { missing: `${CHROMIUM} is not installed` };
+  return { chromium };
+}
+
+// Debian's chromium, headless, on a profile directory of its own, with
+// nothing of its own running beside the page.
+export function openChromium(chromium, profile, options = {}) {
+  return chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+    viewport: { width: 1760, height: 1000 },
+    ...options,
+  });
+}
 
 // --name value pairs; flags without a value are true.
 export function parseArgs(argv) {
@@ -27,7 +65,9 @@ export async function startServer({ panel, layout, modules, extra = [] }) {
   });
   let output = '';
   const address = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`panel serve said nothing in 20 s: ${errors}`)), 20000);
+    // Loading the modules and making their pictures takes a second here; the
+    // limit only keeps a server that never comes up from hanging the test.
+    const timer = setTimeout(() => reject(new Error(`panel serve said nothing in 120 s: ${errors}`)), 120000);
     child.stdout.on('data', (chunk) => {
       output += chunk;
       const match = output.match(/(http:\/\/[^ ?]+\/)(\?token=([0-9a-f]+))? /);
@@ -47,22 +87,23 @@ export async function startServer({ panel, layout, modules, extra = [] }) {
     output: () => output,
     child,
     errors: () => errors,
-    // SIGTERM, and the exit status; a server still running 20 s later is
-    // killed (no test leaves one behind) and reported as a failure.
+    // SIGTERM, and the exit status; a server still running a minute later is
+    // killed (no test leaves one behind) and reported as a failure. It stops
+    // within a second or two; the minute is room for a slow machine.
     async stop() {
       if (child.exitCode !== null || child.signalCode !== null) return child.exitCode;
       const exited = once(child, 'exit');
       child.kill('SIGTERM');
       let timer;
       const late = new Promise((resolve) => {
-        timer = setTimeout(resolve, 20000, 'late');
+        timer = setTimeout(resolve, 60000, 'late');
       });
       const first = await Promise.race([exited, late]);
       clearTimeout(timer);
       if (first !== 'late') return first[0];
       child.kill('SIGKILL');
       await exited;
-      throw new Error(`panel serve was still running 20 s after SIGTERM: ${errors}`);
+      throw new Error(`panel serve was still running 60 s after SIGTERM: ${errors}`);
     },
   };
 }
@@ -100,12 +141,24 @@ export function namedValue(variables, name) {
   return row ? row[1] : undefined;
 }
 
-// Polls `probe` until it returns something truthy; fails after `ms` with `what`.
-export async function until(what, probe, ms = 10000) {
-  const end = Date.now() + ms;
+// Polls `probe` until it returns something truthy; fails with `what` after
+// `ms`, or, given `progress`, after `ms` in which what `progress` returns did
+// not change (a flight that no longer advances, frames that stopped coming).
+// The limits only keep a hang from lasting for ever: what the tests wait for
+// is an event, and a machine many times slower than ours meets them.
+export async function until(what, probe, ms = 120000, progress = null) {
+  let end = Date.now() + ms;
+  let last;
   for (;;) {
     const value = await probe();
     if (value) return value;
+    if (progress) {
+      const now = await progress();
+      if (now !== last) {
+        last = now;
+        end = Date.now() + ms;
+      }
+    }
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
     await new Promise((r) => setTimeout(r, 50));
   }
@@ -141,7 +194,7 @@ export class Checks {
 // with the status and the body once the server closes the connection; the
 // socket stays open for writing (a half-closed one may be taken for a client
 // that went away), so the request should ask for Connection: close.
-export function raw(serverUrl, request, { timeout = 10000 } = {}) {
+export function raw(serverUrl, request, { timeout = 60000 } = {}) {
   const { hostname, port } = new URL(serverUrl);
   return new Promise((resolve, reject) => {
     const socket = net.connect(Number(port), hostname, () => socket.write(request));

@@ -399,9 +399,12 @@ const std::vector<OutputKind>& output_kinds() {
       {"device", [](const fs::path&) { return std::string("/dev/null"); }, true, nullptr},
       {"fifo",
        [](const fs::path& d) {
-         // A reader that takes whatever comes, so that the writer is not left waiting.
+         // A reader that takes whatever comes, so that the writer is not left
+         // waiting, and names its copy `got` once the writer has closed its end.
          mkfifo((d / "fifo.png").c_str(), 0600);
-         const std::string reader = "exec 0<'" + (d / "fifo.png").string() + "'; cat > '" + (d / "got").string() + "'";
+         const std::string got = (d / "got").string();
+         const std::string reader =
+             "exec 0<'" + (d / "fifo.png").string() + "'; cat > '" + got + ".part' && mv '" + got + ".part' '" + got + "'";
          if (std::system(("sh -c \"" + reader + "\" &").c_str()) != 0) throw std::runtime_error("no reader");
          return (d / "fifo.png").string();
        },
@@ -422,8 +425,9 @@ std::string output_case(Rng& rng) {
   if (wrong.empty() && !kind.written && run.status == 0) wrong = "wrote to a path it must refuse";
   if (!wrong.empty()) return std::string(kind.name) + " (" + gauge + "): " + wrong;
   if (kind.written && kind.lands) {
-    // The FIFO's reader may still be copying.
-    for (int i = 0; i < 200 && read_file(kind.lands(dir.dir)).size() < 8; ++i) usleep(10000);
+    // The FIFO's reader may still be copying; the file is there once it is
+    // done. (The limit, minutes, only keeps a lost reader from hanging the run.)
+    for (int i = 0; i < 20000 && !fs::exists(kind.lands(dir.dir)); ++i) usleep(10000);
     if (read_file(kind.lands(dir.dir)).rfind("\x89PNG", 0) != 0)
       return std::string(kind.name) + " (" + gauge + "): no picture where it should land";
   }

@@ -37,7 +37,11 @@ done
 command -v wine >/dev/null || { echo "conformance: wine is not installed (tools/install-deps.sh windows)" >&2; exit 1; }
 
 echo "Collecting the probe scripts of the native tests ($native)"
-VORTANE_SAVE_PROBE_SCRIPTS=$work/scripts ctest --test-dir "$native" -j2 >"$work/native-tests.log" 2>&1 ||
+# The preview's tests, the stress runs and the fuzz replays run no script
+# through the probe harness, only the panel program itself: they are left
+# out, and with them the slowest tests of the native run.
+VORTANE_SAVE_PROBE_SCRIPTS=$work/scripts ctest --test-dir "$native" -j2 -E '^(Preview|stress|fuzz)\.' \
+  >"$work/native-tests.log" 2>&1 ||
   echo "  (some native tests fail; the default step reports them)"
 shopt -s nullglob
 scripts=("$work"/scripts/*.probe)
@@ -54,21 +58,74 @@ wineserver -p  # keep one server for all the runs below
 # the server allows, which on a busy machine now and then happens to a
 # process whose work is done (all its output written, nothing on standard
 # error). Such a run says nothing about the host: it is run again, at most
-# twice, and counted. A crash still shows: Wine reports it on standard error
-# and the status is the exception's.
-wine_kills=0
-run_windows() { # run_windows MODULES SCRIPT OUT ERR
+# twice, and counted (a line in KILLS). A crash still shows: Wine reports it
+# on standard error and the status is the exception's.
+run_windows() { # run_windows MODULES SCRIPT OUT ERR KILLS
   local status try
   for try in 1 2 3; do
     (cd "$windows" && wine "bin/$panel_exe" probe --modules "$1" - <"$2" >"$3" 2>"$4")
     status=$?
     [ $status -eq 137 ] && [ ! -s "$4" ] && [ $try -lt 3 ] || return $status
-    wine_kills=$((wine_kills + 1))
+    echo killed >>"$5"
   done
 }
 
 fixture_names=" "
 for so in "$native"/fixtures/*.so; do fixture_names+="$(basename "$so" .so) "; done
+
+# replay NAME: one script through both hosts, in a directory of its own. Its
+# verdict is the first line of $work/results/NAME: same, same-without-drawing,
+# differs (then what differs), or not-replayed (then why).
+replay() {
+  local name=$1 script=$work/scripts/$1.probe run=$work/runs/$1 verdict=$work/results/$1
+  if grep -aEq '^[[:space:]]*layout([[:space:]]|$)' "$script"; then
+    printf "not-replayed\nuses 'layout', which needs the renderer\n" >"$verdict"
+    return
+  fi
+  mkdir -p "$run"
+  local replay=$run/replay.probe
+  grep -aEv '^[[:space:]]*(render|lighting)([[:space:]]|$)' "$script" >"$replay"
+
+  local modules=modules elf_fixture= loaded
+  for loaded in $(sed -nE 's/^[[:space:]]*load[[:space:]]+([^[:space:]#]+).*/\1/p' "$replay"); do
+    [[ "$fixture_names" == *" $loaded "* ]] && modules=fixtures
+    [[ "$elf_only" == *" $loaded "* ]] && elf_fixture=$loaded
+  done
+  if [ -n "$elf_fixture" ]; then
+    printf 'not-replayed\nloads %s, an ELF-only fault\n' "$elf_fixture" >"$verdict"
+    return
+  fi
+  local same=same
+  cmp -s "$script" "$replay" || same=same-without-drawing
+
+  (cd "$native" && bin/panel probe --modules "$modules" - <"$replay" >"$run/n.out" 2>"$run/n.err")
+  local n_status=$?
+  run_windows "$modules" "$replay" "$run/w.out" "$run/w.err" "$work/kills"
+  local w_status=$?
+  sed -e 's|\\|/|g' -e 's|\.gau\b|.so|g' "$run/w.err" >"$run/w.err.posix"
+
+  if [ $n_status -eq $w_status ] && cmp -s "$run/n.out" "$run/w.out" && cmp -s "$run/n.err" "$run/w.err.posix"; then
+    echo "$same" >"$verdict"
+  else
+    {
+      echo differs
+      echo "DIFFERS: $name ($modules; exit status native $n_status, Windows $w_status)"
+      diff -u "$run/n.out" "$run/w.out" | head -20
+      diff -u "$run/n.err" "$run/w.err.posix" | head -10
+    } >"$verdict"
+  fi
+  rm -rf "$run"
+}
+
+# The runs go side by side, two a core: a Wine run spends most of its time
+# waiting on the Wine server, the more so on a busy machine, and one at a
+# time the replays would take the better part of an hour there.
+mkdir -p "$work/results" "$work/runs"
+touch "$work/kills"
+export native windows panel_exe work fixture_names elf_only
+export -f replay run_windows
+for script in "${scripts[@]}"; do basename "$script" .probe; done |
+  xargs -d '\n' -P "$(($(nproc) * 2))" -I{} bash -c 'replay "$1"' _ {}
 
 same=0
 differ=0
@@ -76,39 +133,20 @@ drawing_dropped=0
 not_replayed=()
 for script in "${scripts[@]}"; do
   name=$(basename "$script" .probe)
-  if grep -aEq '^[[:space:]]*layout([[:space:]]|$)' "$script"; then
-    not_replayed+=("$name (uses 'layout', which needs the renderer)")
-    continue
-  fi
-  replay=$work/replay.probe
-  grep -aEv '^[[:space:]]*(render|lighting)([[:space:]]|$)' "$script" >"$replay"
-
-  modules=modules
-  elf_fixture=
-  for loaded in $(sed -nE 's/^[[:space:]]*load[[:space:]]+([^[:space:]#]+).*/\1/p' "$replay"); do
-    [[ "$fixture_names" == *" $loaded "* ]] && modules=fixtures
-    [[ "$elf_only" == *" $loaded "* ]] && elf_fixture=$loaded
-  done
-  if [ -n "$elf_fixture" ]; then
-    not_replayed+=("$name (loads $elf_fixture, an ELF-only fault)")
-    continue
-  fi
-  cmp -s "$script" "$replay" || drawing_dropped=$((drawing_dropped + 1))
-
-  (cd "$native" && bin/panel probe --modules "$modules" - <"$replay" >"$work/n.out" 2>"$work/n.err")
-  n_status=$?
-  run_windows "$modules" "$replay" "$work/w.out" "$work/w.err"
-  w_status=$?
-  sed -e 's|\\|/|g' -e 's|\.gau\b|.so|g' "$work/w.err" >"$work/w.err.posix"
-
-  if [ $n_status -eq $w_status ] && cmp -s "$work/n.out" "$work/w.out" && cmp -s "$work/n.err" "$work/w.err.posix"; then
-    same=$((same + 1))
-    continue
-  fi
-  differ=$((differ + 1))
-  echo "DIFFERS: $name ($modules; exit status native $n_status, Windows $w_status)"
-  diff -u "$work/n.out" "$work/w.out" | head -20
-  diff -u "$work/n.err" "$work/w.err.posix" | head -10
+  verdict=$(head -1 "$work/results/$name" 2>/dev/null)
+  case "$verdict" in
+    same) same=$((same + 1)) ;;
+    same-without-drawing) same=$((same + 1)) drawing_dropped=$((drawing_dropped + 1)) ;;
+    not-replayed) not_replayed+=("$name ($(sed -n 2p "$work/results/$name"))") ;;
+    differs)
+      differ=$((differ + 1))
+      tail -n +2 "$work/results/$name"
+      ;;
+    *)
+      differ=$((differ + 1))
+      echo "DIFFERS: $name (its replay left no verdict)"
+      ;;
+  esac
 done
 
 # A click sound still playing when the panel exits: the host stops it before
@@ -116,7 +154,7 @@ done
 exits=0
 printf 'load mechanics\nclick mechanics 1\n' >"$work/exit.probe"
 for _ in $(seq 20); do
-  run_windows fixtures "$work/exit.probe" /dev/null "$work/exit.err"
+  run_windows fixtures "$work/exit.probe" /dev/null "$work/exit.err" "$work/kills"
   [ $? -eq 0 ] && [ ! -s "$work/exit.err" ] && exits=$((exits + 1))
 done
 echo "Exits with a click sound playing: $exits of 20 clean"
@@ -126,5 +164,6 @@ total=${#scripts[@]}
 echo "Probe scripts: $total; identical on Windows: $same (of them $drawing_dropped without their drawing lines);" \
   "different: $differ; not replayed: ${#not_replayed[@]}"
 for name in "${not_replayed[@]}"; do echo "  not replayed: $name"; done
-[ $wine_kills -eq 0 ] || echo "Runs killed by Wine's server at exit, without a message, and run again: $wine_kills"
+wine_kills=$(wc -l <"$work/kills")
+[ "$wine_kills" -eq 0 ] || echo "Runs killed by Wine's server at exit, without a message, and run again: $wine_kills"
 [ $differ -eq 0 ]
