@@ -16,6 +16,11 @@
 #                                          10000) in the release build, with
 #                                          refused files, an absent sound library
 #                                          and hostile values among them
+#   tools/stress.sh caches [ARGS...]       the cache differential: long random
+#                                          scripts through the release build and
+#                                          its reference without caches; ARGS for
+#                                          cache_differential: --seeds N (default
+#                                          20), --seed S, --steps N
 #
 # Every seeded run prints its seed; give it back with --seed to replay.
 set -euo pipefail
@@ -53,8 +58,14 @@ case "$command" in
     case "${1:-}" in '' | -*) ;; *) rounds="$1"; shift ;; esac
     exec build/bin/load_cycles --rounds "$rounds" "$@"
     ;;
+  caches)
+    build default cache_differential
+    args=("$@")
+    case " ${args[*]-} " in *" --seed "* | *" --seeds "*) ;; *) args+=(--seeds 20) ;; esac
+    exec build/bin/cache_differential "${args[@]}"
+    ;;
   *)
-    sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -97,6 +98,42 @@ ProgramRun run_program(const std::vector<std::string>& argv, const std::string& 
 
 ProgramRun run_probe(const std::string& script, const fs::path& modules) {
   return run_program({panel_program().string(), "probe", "--modules", modules.string(), "-"}, script);
+}
+
+namespace {
+
+void collect_sources(const nlohmann::json& field, std::set<uint32_t>& seen, std::vector<uint32_t>& tokens) {
+  auto take = [&](const nlohmann::json& t) {
+    if (!t.is_number_unsigned() && !t.is_number_integer()) return;
+    const auto token = t.get<uint32_t>();
+    if (token != 0 && seen.insert(token).second) tokens.push_back(token);
+  };
+  if (field.is_array())
+    for (const nlohmann::json& t : field) take(t);
+  else
+    take(field);
+}
+
+}  // namespace
+
+std::optional<GaugeReads> what_it_reads(const std::string& gauge, std::string& why) {
+  const ProgramRun run = run_probe("load " + gauge + "\ncycle\ndescribe " + gauge + "\ndump " + gauge + "\n");
+  std::string bad;
+  const auto lines = json_lines(run.out, bad);
+  if (run.status != 0 || !lines || lines->size() != 2) {
+    why = "cannot describe " + gauge + ": status " + std::to_string(run.status) + ", " + run.err + bad;
+    return std::nullopt;
+  }
+  const nlohmann::json& described = (*lines)[0];
+  GaugeReads reads;
+  std::set<uint32_t> seen;
+  collect_sources(described.at("header"), seen, reads.tokens);
+  for (const nlohmann::json& element : described.at("elements"))
+    for (const char* key : {"source", "sources", "x_source", "y_source", "rotation_source"})
+      if (element.contains(key)) collect_sources(element.at(key), seen, reads.tokens);
+  for (const auto& [name, value] : (*lines)[1].at("named").items()) reads.named.push_back(name);
+  reads.mouse_areas = described.at("mouse_areas").size();
+  return reads;
 }
 
 std::optional<std::vector<nlohmann::json>> json_lines(const std::string& out, std::string& bad) {

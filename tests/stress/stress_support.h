@@ -35,6 +35,15 @@ ProgramRun run_program(const std::vector<std::string>& argv, const std::string& 
 // `panel probe --modules DIR -` with `script` on standard input.
 ProgramRun run_probe(const std::string& script, const std::filesystem::path& modules = module_dir());
 
+// What a gauge reads and offers, as the probe describes it after a cycle.
+struct GaugeReads {
+  std::vector<uint32_t> tokens;    // header variables, then element sources; no repeats, no 0
+  std::vector<std::string> named;  // named variables it bound
+  size_t mouse_areas = 0;
+};
+// Nothing when the probe cannot describe it (`why` says why).
+std::optional<GaugeReads> what_it_reads(const std::string& gauge, std::string& why);
+
 // Each line of the output as JSON; nothing when a line is not JSON (`bad`
 // says which).
 std::optional<std::vector<nlohmann::json>> json_lines(const std::string& out, std::string& bad);
