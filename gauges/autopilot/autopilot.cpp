@@ -9,14 +9,7 @@ namespace {
 // Module-global storage, zero at load.
 int32_t first_draw_latch;
 
-// clang-format off
-ModuleVariable header_variables[] = {
-    token(117), token(115), token(0),   token(107), token(116), token(118), token(105),
-    token(103), token(104), token(792), token(106), token(112), token(113), token(108),
-    token(114), token(119), token(109), token(123), token(1),
-};
-// clang-format on
-static_assert(count_of(header_variables) == header_slot_count);
+ModuleVariable header_variables[] = {VORTANE_AUTOPILOT_HEADER(VORTANE_HEADER_VARIABLE)};
 
 }  // namespace
 

@@ -90,23 +90,23 @@ StringElement vs_name           = label_at<"VS%400.0f">(      {466,  5}, {113, 1
 StringElement wheel_down        = label_at<"DOWN%400.0f">(    {526, 14}, { 53, 11}, followed_by<wheel_up>);
 StringElement wheel_up          = label_at<"UP%400.0f">(      {530, 80}, { 49, 11}, followed_by<crs_knob_sprite>);
 
-SpriteElement crs_knob_sprite   = knob_at(0x1400, crs_knob,   854, unlit_own<Axis::rotation>, followed_by<vs_wheel>);
+SpriteElement crs_knob_sprite   = knob_at(0x1400, crs_knob,   tokens::course, unlit_own<Axis::rotation>, followed_by<vs_wheel>);
 // clang-format on
 
 // The wheel strip rolls over its whole length between -3000 and 3000.
 MovingImageElement vs_wheel = {
     .element = element_at(ElementKind::moving_image, 0x2000, wheel_window, {0, 0}, followed_by<alt_knob_sprite>),
     .x_source = token(0), .x_min = 0, .x_max = 0,
-    .y_source = token(120), .y_min = -3000, .y_max = 3000,
+    .y_source = token(tokens::selected_vertical_speed), .y_min = -3000, .y_max = 3000,
     .x_callback = unlit_own<Axis::x>,
     .y_callback = unlit_own<Axis::y>,
 };
 
 // clang-format off
-SpriteElement alt_knob_sprite   = knob_at(0x1800, alt_knob,   109, unlit_own<Axis::rotation>, followed_by<hdg_knob_sprite>);
-SpriteElement hdg_knob_sprite   = knob_at(0x2200, hdg_knob,   107, unlit_own<Axis::rotation>, followed_by<speed_knob_sprite>);
+SpriteElement alt_knob_sprite   = knob_at(0x1800, alt_knob,   tokens::selected_altitude, unlit_own<Axis::rotation>, followed_by<hdg_knob_sprite>);
+SpriteElement hdg_knob_sprite   = knob_at(0x2200, hdg_knob,   tokens::selected_heading, unlit_own<Axis::rotation>, followed_by<speed_knob_sprite>);
 // No rotation source: the callback chooses between the speed and the Mach.
-SpriteElement speed_knob_sprite = knob_at(0x1200, speed_knob,   0, speed_knob_rotation,       nullptr);
+SpriteElement speed_knob_sprite = knob_at(0x1200, speed_knob, 0, speed_knob_rotation,       nullptr);
 // clang-format on
 
 }  // namespace

@@ -9,13 +9,13 @@
 namespace vortane {
 namespace {
 
-constexpr uint32_t kAirspeed = 61;
-constexpr uint32_t kAltitude = 74;
-constexpr uint32_t kSettingMillibars = 75;
-constexpr uint32_t kSettingInchesHg = 76;
+constexpr uint32_t kAirspeed = tokens::indicated_airspeed;
+constexpr uint32_t kAltitude = tokens::altitude;
+constexpr uint32_t kSettingMillibars = tokens::baro_millibars;
+constexpr uint32_t kSettingInchesHg = tokens::baro_inches;
 
-constexpr uint32_t kKnobLeft = 65884;
-constexpr uint32_t kKnobRight = 65883;
+constexpr uint32_t kKnobLeft = keys::baro_setting_down;
+constexpr uint32_t kKnobRight = keys::baro_setting_up;
 
 // Module-global storage, zero at load. The header slot is refreshed but never
 // read: every callback reads its element's own source.

@@ -5,7 +5,7 @@
 namespace vortane {
 namespace {
 
-constexpr uint32_t kHeading = 83;
+constexpr uint32_t kHeading = tokens::compass_heading;
 
 // Module-global storage, zero at load.
 int32_t first_draw_latch;

@@ -28,9 +28,9 @@ constexpr uint32_t kFlapScale = 0x1400;
 constexpr uint32_t kGearCover = 0x2400;
 constexpr uint32_t kScreenCover = 0x2900;
 
-constexpr uint32_t kLeftN1 = 624, kRightN1 = 643;
-constexpr uint32_t kLeftN2 = 625, kRightN2 = 644;
-constexpr uint32_t kLeftFuelFlow = 638, kRightFuelFlow = 657;
+constexpr uint32_t kLeftN1 = tokens::left_n1, kRightN1 = tokens::right_n1;
+constexpr uint32_t kLeftN2 = tokens::left_n2, kRightN2 = tokens::right_n2;
+constexpr uint32_t kLeftFuelFlow = tokens::left_fuel_flow, kRightFuelFlow = tokens::right_fuel_flow;
 
 constexpr const char* arial = "Arial";
 constexpr const char* arial_narrow = "Arial Narrow";

@@ -11,15 +11,7 @@ namespace {
 int32_t first_draw_latch;
 SoundBinding sound;
 
-// clang-format off
-ModuleVariable header_variables[] = {
-    token(631), token(650), token(561), token(562), token(626), token(571), token(572), token(645),
-    token(334), token(331), token(332), token(328), token(304), token(303), token(0),   token(323),
-    token(900), token(378), token(377), token(376), token(893), token(892), token(891), token(868),
-    token(740), token(1),   token(305), token(791), token(660), token(641),
-};
-// clang-format on
-static_assert(count_of(header_variables) == static_cast<uint32_t>(Input::count));
+ModuleVariable header_variables[] = {VORTANE_EICAS1_HEADER(VORTANE_HEADER_VARIABLE)};
 
 }  // namespace
 

@@ -17,11 +17,11 @@ constexpr uint32_t kApuCover = 0x2300;
 constexpr uint32_t kStabPointer = 0x2800;  // its window is 0x2801
 constexpr uint32_t kScreenCover = 0x1900;
 
-constexpr uint32_t kAileronTrim = 785;
-constexpr uint32_t kStabTrim = 783;
-constexpr uint32_t kParkBrake = 323;
-constexpr uint32_t kRightN1 = 643;
-constexpr uint32_t kSpoilers = 324;
+constexpr uint32_t kAileronTrim = tokens::aileron_trim;
+constexpr uint32_t kStabTrim = tokens::stabiliser_trim;
+constexpr uint32_t kParkBrake = tokens::parking_brake;
+constexpr uint32_t kRightN1 = tokens::right_n1;
+constexpr uint32_t kSpoilers = tokens::spoilers_armed;
 
 constexpr const char* arial = "Arial";
 constexpr const char* arial_narrow = "Arial Narrow";

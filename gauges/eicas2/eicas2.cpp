@@ -11,10 +11,7 @@ namespace {
 int32_t first_draw_latch;
 SoundBinding sound;
 
-ModuleVariable header_variables[] = {
-    token(0), token(624), token(323), token(1), token(341), token(74), token(787),
-};
-static_assert(count_of(header_variables) == static_cast<uint32_t>(Input::count));
+ModuleVariable header_variables[] = {VORTANE_EICAS2_HEADER(VORTANE_HEADER_VARIABLE)};
 
 }  // namespace
 

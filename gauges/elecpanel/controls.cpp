@@ -5,7 +5,7 @@
 namespace vortane::elecpanel {
 namespace {
 
-constexpr uint32_t kToggleBatteryMaster = 66241;
+constexpr uint32_t kToggleBatteryMaster = keys::battery_master;
 
 int32_t VORTANE_CALL dc_upper_half(PixelPoint*, uint32_t) { press_upper_half(dc_button, sound); return 0; }
 int32_t VORTANE_CALL dc_lower_half(PixelPoint*, uint32_t) { press_lower_half(dc_button, sound); return 0; }

@@ -3,14 +3,15 @@
 #include "elecpanel.h"
 
 namespace vortane::elecpanel {
-
-constexpr uint32_t kBatteryMaster = 364;
-
 namespace {
+
+// The header module variables, in the order they are refreshed.
+#define VORTANE_ELECPANEL_HEADER(row) row(empty_slot, 0) row(battery_master_slot, tokens::battery_master)
+enum HeaderSlot : size_t { VORTANE_ELECPANEL_HEADER(VORTANE_HEADER_SLOT) header_slot_count };
 
 // Module-global storage, zero at load.
 int32_t first_draw_latch;
-ModuleVariable header_variables[] = {token(0), token(kBatteryMaster)};
+ModuleVariable header_variables[] = {VORTANE_ELECPANEL_HEADER(VORTANE_HEADER_VARIABLE)};
 
 }  // namespace
 
@@ -23,7 +24,7 @@ int32_t gen1_switch;
 int32_t apu_gen_switch;
 int32_t gen2_switch;
 
-double battery_master() { return header_variables[1].value.number; }
+double battery_master() { return header_variables[battery_master_slot].value.number; }
 
 namespace {
 

@@ -23,17 +23,17 @@ constexpr uint32_t kRoseBearingPointer = 0x2200;
 constexpr uint32_t kDirectionArrow = 0x1800;
 constexpr uint32_t kScreenCover = 0x3200;
 
-constexpr uint32_t kHeading = 81;
-constexpr uint32_t kLateralDeviation = 40;
-constexpr uint32_t kTopLeftValue = 343;
-constexpr uint32_t kDirection = 344;
-constexpr uint32_t kCourse = 854;
-constexpr uint32_t kNav1Distance = 31;
-constexpr uint32_t kNav1Frequency = 24;
-constexpr uint32_t kVor2Frequency = 27;
-constexpr uint32_t kVor2Distance = 35;
-constexpr uint32_t kOutsideAirTemperature = 341;
-constexpr uint32_t kAdfFrequency = 16;
+constexpr uint32_t kHeading = tokens::heading;
+constexpr uint32_t kLateralDeviation = tokens::lateral_deviation;
+constexpr uint32_t kTopLeftValue = tokens::wind_speed;
+constexpr uint32_t kDirection = tokens::wind_direction;
+constexpr uint32_t kCourse = tokens::course;
+constexpr uint32_t kNav1Distance = tokens::nav1_distance;
+constexpr uint32_t kNav1Frequency = tokens::nav1_frequency;
+constexpr uint32_t kVor2Frequency = tokens::nav2_frequency;
+constexpr uint32_t kVor2Distance = tokens::nav2_distance;
+constexpr uint32_t kOutsideAirTemperature = tokens::outside_air;
+constexpr uint32_t kAdfFrequency = tokens::adf_frequency;
 
 // Text colours, 0x00BBGGRR.
 constexpr uint32_t white = 0xffffff;

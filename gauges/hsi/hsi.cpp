@@ -12,13 +12,7 @@ namespace {
 int32_t first_draw_latch;
 SoundBinding sound;
 
-// clang-format off
-ModuleVariable header_variables[] = {
-    token(107), token(81), token(854), token(344), token(49), token(0),
-    token(58),  token(59), token(39),  token(18),  token(848), token(364),
-};
-// clang-format on
-static_assert(count_of(header_variables) == static_cast<uint32_t>(Input::count));
+ModuleVariable header_variables[] = {VORTANE_HSI_HEADER(VORTANE_HEADER_VARIABLE)};
 
 }  // namespace
 

@@ -11,22 +11,22 @@
 namespace vortane::pfd {
 namespace {
 
-constexpr uint32_t kPitch = 78;
-constexpr uint32_t kBank = 80;
-constexpr uint32_t kHeading = 81;
-constexpr uint32_t kAirspeed = 61;
-constexpr uint32_t kAltitude = 74;
-constexpr uint32_t kLateralDeviation = 40;
-constexpr uint32_t kVerticalDeviation = 41;
-constexpr uint32_t kVerticalSpeed = 65;
-constexpr uint32_t kBearing = 59;
-constexpr uint32_t kSelectedAltitude = 109;
-constexpr uint32_t kSelectedSpeed = 116;
-constexpr uint32_t kSelectedMach = 118;
-constexpr uint32_t kBarometricInches = 76;
-constexpr uint32_t kCourse = 854;
-constexpr uint32_t kDistance = 31;
-constexpr uint32_t kTargetVerticalSpeed = 120;
+constexpr uint32_t kPitch = tokens::pitch;
+constexpr uint32_t kBank = tokens::bank;
+constexpr uint32_t kHeading = tokens::heading;
+constexpr uint32_t kAirspeed = tokens::indicated_airspeed;
+constexpr uint32_t kAltitude = tokens::altitude;
+constexpr uint32_t kLateralDeviation = tokens::lateral_deviation;
+constexpr uint32_t kVerticalDeviation = tokens::glideslope_deviation;
+constexpr uint32_t kVerticalSpeed = tokens::vertical_speed;
+constexpr uint32_t kBearing = tokens::vor2_bearing;
+constexpr uint32_t kSelectedAltitude = tokens::selected_altitude;
+constexpr uint32_t kSelectedSpeed = tokens::selected_speed;
+constexpr uint32_t kSelectedMach = tokens::selected_mach;
+constexpr uint32_t kBarometricInches = tokens::baro_inches;
+constexpr uint32_t kCourse = tokens::course;
+constexpr uint32_t kDistance = tokens::nav1_distance;
+constexpr uint32_t kTargetVerticalSpeed = tokens::selected_vertical_speed;
 
 // The needles' tables, from the calibration points the artwork also follows.
 template <size_t N>

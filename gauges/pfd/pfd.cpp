@@ -12,15 +12,7 @@ namespace {
 int32_t first_draw_latch;
 SoundBinding sound;
 
-// clang-format off
-ModuleVariable header_variables[] = {
-    token(61),  token(74),  token(854), token(81),  token(108), token(115), token(117), token(44),
-    token(107), token(106), token(105), token(104), token(112), token(103), token(123), token(0),
-    token(65),  token(556), token(829), token(2),   token(80),  token(740), token(793), token(78),
-    token(792), token(794), token(848), token(64),  token(116), token(1),
-};
-// clang-format on
-static_assert(count_of(header_variables) == header_count);
+ModuleVariable header_variables[] = {VORTANE_PFD_HEADER(VORTANE_HEADER_VARIABLE)};
 
 }  // namespace
 

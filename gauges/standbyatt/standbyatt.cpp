@@ -5,9 +5,9 @@
 namespace vortane {
 namespace {
 
-constexpr uint32_t kPitch = 78;
-constexpr uint32_t kBank = 80;
-constexpr uint32_t kSlip = 69;
+constexpr uint32_t kPitch = tokens::pitch;
+constexpr uint32_t kBank = tokens::bank;
+constexpr uint32_t kSlip = tokens::slip_ball;
 
 // Module-global storage, zero at load.
 int32_t first_draw_latch;

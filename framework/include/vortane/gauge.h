@@ -13,6 +13,7 @@
 
 #include "vortane/abi.h"
 #include "vortane/element_kinds.h"
+#include "vortane/simulator.h"
 #include "vortane/sound.h"
 
 // The module's two exports, defined by the framework's module boundary.
@@ -59,6 +60,16 @@ constexpr uint32_t count_of(const T (&)[N]) {
 }
 
 constexpr ModuleVariable token(uint32_t number) { return ModuleVariable{.token = number}; }
+
+// A gauge's header module variables, written once as a list of rows
+// `row(slot, token)` in the order they are refreshed; the enum of their places
+// and the table of slots are both made from it:
+//
+//   #define PFD_HEADER(row) row(airspeed, tokens::indicated_airspeed) row(heading, tokens::heading)
+//   enum Header : uint32_t { PFD_HEADER(VORTANE_HEADER_SLOT) header_count };
+//   ModuleVariable header_variables[] = {PFD_HEADER(VORTANE_HEADER_VARIABLE)};
+#define VORTANE_HEADER_SLOT(slot, number) slot,
+#define VORTANE_HEADER_VARIABLE(slot, number) ::vortane::token(number),
 
 struct BoxSize {
   int32_t width;
