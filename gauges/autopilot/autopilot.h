@@ -1,7 +1,6 @@
 // What the autopilot panel's files share: the mode variables that both the
-// lamps and the controls read, the sound binding, and the two named
-// variables through which the heading controls arm the primary flight
-// display's selected-heading readout.
+// lamps and the controls read, and the two named variables through which the
+// heading controls arm the primary flight display's selected-heading readout.
 #pragma once
 
 #include <cstddef>
@@ -41,8 +40,6 @@ double header(HeaderSlot slot);
 
 // A mode is on only at exactly 1.0; 0.5 or 2 is off.
 inline bool mode_on(HeaderSlot slot) { return header(slot) == 1.0; }
-
-extern SoundBinding sound;
 
 // Bound by name at initialise; written, never read.
 extern ModuleVariable hdgperiod;

@@ -57,7 +57,7 @@ int32_t VORTANE_CALL speed_knob_half(PixelPoint*, uint32_t) {
 
 int32_t VORTANE_CALL vs_button(PixelPoint*, uint32_t) {
   send_key_event(keys::vertical_speed_hold);
-  sound_play(sound, kClickSound);
+  sound_play(gauge_sound, kClickSound);
   return 0;
 }
 

@@ -7,10 +7,6 @@
 namespace vortane::eicas1 {
 namespace {
 
-// Module-global storage, zero at load.
-int32_t first_draw_latch;
-SoundBinding sound;
-
 ModuleVariable header_variables[] = {VORTANE_EICAS1_HEADER(VORTANE_HEADER_VARIABLE)};
 
 }  // namespace
@@ -29,23 +25,22 @@ void first_draw_reset() {
   reset_timers();
 }
 
-const GaugeLifecycle life = {
-    .sound = &sound,
-    .first_draw_latch = &first_draw_latch,
-    .header_variables = header_variables, .header_variable_count = count_of(header_variables),
-    .named_variables = named_variables, .named_variable_count = count_of(named_variables),
+MouseArea mouse_areas[] = {kMouseListParent, kMouseListEnd};
+
+constexpr GaugeDefinition gauge = {
+    .root = &root,
+    .mouse_areas = mouse_areas,
+    .header_variables = header_variables,
+    .named_variables = named_variables,
     .first_draw_reset = first_draw_reset,
     .update = run_timers,
 };
-
-MouseArea mouse_areas[] = {kMouseListParent, kMouseListEnd};
 
 }  // namespace
 }  // namespace vortane::eicas1
 
 namespace vortane {
 
-GaugeDescriptor module_gauge =
-    gauge_descriptor(VORTANE_GAUGE_NAME, &eicas1::root, eicas1::mouse_areas, gauge_callback<eicas1::life>);
+GaugeDescriptor module_gauge = define_gauge<eicas1::gauge>(VORTANE_GAUGE_NAME);
 
 }  // namespace vortane

@@ -8,10 +8,6 @@
 namespace vortane::hsi {
 namespace {
 
-// Module-global storage, zero at load.
-int32_t first_draw_latch;
-SoundBinding sound;
-
 ModuleVariable header_variables[] = {VORTANE_HSI_HEADER(VORTANE_HEADER_VARIABLE)};
 
 }  // namespace
@@ -48,25 +44,21 @@ void first_draw_reset() {
   named_write(display, 0);
 }
 
-const GaugeLifecycle life = {
-    .sound = &sound,
-    .first_draw_latch = &first_draw_latch,
-    .header_variables = header_variables,
-    .header_variable_count = count_of(header_variables),
-    .named_variables = named_variables,
-    .named_variable_count = count_of(named_variables),
-    .first_draw_reset = first_draw_reset,
-    .update = nullptr,
-};
-
 MouseArea mouse_areas[] = {kMouseListParent, kMouseListEnd};
+
+constexpr GaugeDefinition gauge = {
+    .root = &root,
+    .mouse_areas = mouse_areas,
+    .header_variables = header_variables,
+    .named_variables = named_variables,
+    .first_draw_reset = first_draw_reset,
+};
 
 }  // namespace
 }  // namespace vortane::hsi
 
 namespace vortane {
 
-GaugeDescriptor module_gauge =
-    gauge_descriptor(VORTANE_GAUGE_NAME, &hsi::root, hsi::mouse_areas, gauge_callback<hsi::life>);
+GaugeDescriptor module_gauge = define_gauge<hsi::gauge>(VORTANE_GAUGE_NAME);
 
 }  // namespace vortane
