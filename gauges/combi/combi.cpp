@@ -92,11 +92,7 @@ MouseArea mouse_areas[] = {
     kMouseListEnd,
 };
 
-constexpr GaugeDefinition gauge = {
-    .root = &root,
-    .mouse_areas = mouse_areas,
-    .header_variables = header_variables,
-};
+constexpr GaugeDefinition gauge = {.root = &root, .mouse_areas = mouse_areas, .header_variables = header_variables};
 
 }  // namespace
 

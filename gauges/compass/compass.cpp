@@ -33,10 +33,7 @@ Element* root = &background.element;
 
 MouseArea mouse_areas[] = {kMouseListParent, kMouseListEnd};
 
-constexpr GaugeDefinition gauge = {
-    .root = &root,
-    .mouse_areas = mouse_areas,
-};
+constexpr GaugeDefinition gauge = {.root = &root, .mouse_areas = mouse_areas};
 
 }  // namespace
 

@@ -75,11 +75,7 @@ Element* root = &background.element;
 
 MouseArea mouse_areas[] = {kMouseListParent, kMouseListEnd};
 
-constexpr GaugeDefinition gauge = {
-    .root = &root,
-    .mouse_areas = mouse_areas,
-    .header_variables = header_variables,
-};
+constexpr GaugeDefinition gauge = {.root = &root, .mouse_areas = mouse_areas, .header_variables = header_variables};
 
 }  // namespace
 

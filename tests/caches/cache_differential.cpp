@@ -312,30 +312,14 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<uint64_t> first_seed;
-  uint64_t seeds = 1;
-  size_t steps = 2000;
+  const auto options = read_run_options(argc, argv, {"--steps", "--keep"});
+  const size_t steps = options ? options->number("--steps", 2000) : 0;
+  if (!options || steps == 0) return usage();
+  const uint64_t first = options->first_seed, seeds = options->seeds;
   std::optional<fs::path> keep;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (i + 1 == argc) return usage();
-    const char* value = argv[++i];
-    if (arg == "--seed" || arg == "--first-seed")
-      first_seed = std::strtoull(value, nullptr, 10);
-    else if (arg == "--seeds")
-      seeds = std::strtoull(value, nullptr, 10);
-    else if (arg == "--steps")
-      steps = std::strtoull(value, nullptr, 10);
-    else if (arg == "--keep")
-      keep = value;
-    else
-      return usage();
-    if (arg == "--seed") seeds = 1;
-  }
-  if (seeds == 0 || steps == 0) return usage();
+  if (options->values.count("--keep") != 0) keep = options->values.at("--keep");
   const Build mine{"this build", panel_program(), module_dir()};
   const Build reference{"reference", VORTANE_REFERENCE_PANEL, VORTANE_REFERENCE_MODULE_DIR};
-  const uint64_t first = first_seed.value_or(fresh_seed());
   std::printf("cache differential: %s against the reference %s; seeds %" PRIu64 " to %" PRIu64
               " (run one again with --seed S)\n",
               mine.panel.c_str(), reference.panel.c_str(), first, first + seeds - 1);

@@ -154,31 +154,14 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<uint64_t> first_seed;
-  uint64_t seeds = 1;
-  size_t sets = 50;
+  const auto options = read_run_options(argc, argv, {"--sets", "--gauge", "--keep"});
+  const size_t sets = options ? options->number("--sets", 50) : 0;
+  if (!options || sets == 0) return usage();
+  const uint64_t first = options->first_seed, seeds = options->seeds;
   std::optional<std::string> only;
   std::optional<fs::path> keep;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (i + 1 == argc) return usage();
-    const char* value = argv[++i];
-    if (arg == "--seed" || arg == "--first-seed")
-      first_seed = std::strtoull(value, nullptr, 10);
-    else if (arg == "--seeds")
-      seeds = std::strtoull(value, nullptr, 10);
-    else if (arg == "--sets")
-      sets = std::strtoull(value, nullptr, 10);
-    else if (arg == "--gauge")
-      only = value;
-    else if (arg == "--keep")
-      keep = value;
-    else
-      return usage();
-    if (arg == "--seed") seeds = 1;
-  }
-  if (seeds == 0 || sets == 0) return usage();
-  const uint64_t first = first_seed.value_or(fresh_seed());
+  if (options->values.count("--gauge") != 0) only = options->values.at("--gauge");
+  if (options->values.count("--keep") != 0) keep = options->values.at("--keep");
   if (keep) fs::create_directories(*keep);
   std::printf("hostile values: seeds %" PRIu64 " to %" PRIu64 " (run one again with --seed S)\n", first,
               first + seeds - 1);

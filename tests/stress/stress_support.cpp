@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -163,6 +164,34 @@ size_t text_bytes(const std::string& utf8) {
 
 uint64_t fresh_seed() {
   return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000000u;
+}
+
+uint64_t RunOptions::number(const std::string& name, uint64_t otherwise) const {
+  const auto it = values.find(name);
+  return it == values.end() ? otherwise : std::strtoull(it->second.c_str(), nullptr, 10);
+}
+
+std::optional<RunOptions> read_run_options(int argc, char** argv, std::initializer_list<std::string> names) {
+  RunOptions options;
+  std::optional<uint64_t> first;
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (i + 1 == argc) return std::nullopt;
+    const std::string value = argv[++i];
+    if (name == "--seed" || name == "--first-seed") {
+      first = std::strtoull(value.c_str(), nullptr, 10);
+      if (name == "--seed") options.seeds = 1;
+    } else if (name == "--seeds") {
+      options.seeds = std::strtoull(value.c_str(), nullptr, 10);
+    } else if (std::find(names.begin(), names.end(), name) != names.end()) {
+      options.values[name] = value;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (options.seeds == 0) return std::nullopt;
+  options.first_seed = first.value_or(fresh_seed());
+  return options;
 }
 
 std::mt19937_64 generator(uint64_t seed, const std::string& name) {
