@@ -47,6 +47,8 @@ function(vortane_add_gauge name)
     _vortane_add_elf_gauge(${name} "${arg_SOURCES}" "${embed}")
   endif()
   target_compile_definitions(${name} PRIVATE VORTANE_GAUGE_NAME="${gauge_name}")
+  # Its bitmaps by name (<gauge>/bitmaps.h, from its table).
+  target_include_directories(${name} PRIVATE ${VORTANE_GENERATED_DIR})
   set_property(GLOBAL APPEND PROPERTY VORTANE_GAUGES ${name})
 endfunction()
 

@@ -29,5 +29,31 @@ endforeach()
 if(NOT VORTANE_GAUGE_LIST)
   message(FATAL_ERROR "${VORTANE_GAUGE_LIST_FILE} lists no gauge")
 endif()
+
+# A gauge is its three directories and its line: a directory of a gauge the
+# list does not name would be left out without a word, and a listed gauge
+# without one of them fails far from its cause. Both stop the configuration;
+# a new directory makes the build configure again.
+get_filename_component(_vortane_root "${VORTANE_GAUGE_LIST_FILE}/../.." ABSOLUTE)
+foreach(_place gauges resources tests/gauges)
+  file(GLOB _children LIST_DIRECTORIES true CONFIGURE_DEPENDS "${_vortane_root}/${_place}/*")
+  foreach(_child IN LISTS _children)
+    get_filename_component(_name "${_child}" NAME)
+    if(IS_DIRECTORY "${_child}" AND NOT _name IN_LIST VORTANE_GAUGE_LIST)
+      message(FATAL_ERROR "${_place}/${_name}/ is a gauge directory that ${VORTANE_GAUGE_LIST_FILE} does not "
+                          "list: add its line there, or remove the directory")
+    endif()
+  endforeach()
+  foreach(_name IN LISTS VORTANE_GAUGE_LIST)
+    if(NOT IS_DIRECTORY "${_vortane_root}/${_place}/${_name}")
+      message(FATAL_ERROR "${VORTANE_GAUGE_LIST_FILE} lists ${_name}, which has no directory ${_place}/${_name}/")
+    endif()
+  endforeach()
+endforeach()
 unset(_vortane_gauge_lines)
 unset(_line)
+unset(_vortane_root)
+unset(_place)
+unset(_children)
+unset(_child)
+unset(_name)

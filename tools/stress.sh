@@ -20,6 +20,11 @@
 #                                          at once for N seconds (default 60), in
 #                                          the release build: its memory, the time
 #                                          its normal requests take, and SIGTERM
+#   tools/stress.sh caches [ARGS...]       the cache differential: long random
+#                                          scripts through the release build and
+#                                          its reference without caches; ARGS for
+#                                          cache_differential: --seeds N (default
+#                                          20), --seed S, --steps N
 #
 # Every seeded run prints its seed; give it back with --seed to replay.
 set -euo pipefail
@@ -63,8 +68,14 @@ case "$command" in
     exec node tests/preview/stress.mjs --panel build/bin/panel --modules build/modules \
       --layout panels/default.layout "$@"
     ;;
+  caches)
+    build default cache_differential
+    args=("$@")
+    case " ${args[*]-} " in *" --seed "* | *" --seeds "*) ;; *) args+=(--seeds 20) ;; esac
+    exec build/bin/cache_differential "${args[@]}"
+    ;;
   *)
-    sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "vortane/caches.h"
 #include "vortane/gauge.h"
 #include "vortane/numbers.h"
 
@@ -69,7 +70,7 @@ void write_text(Element* element, const char* format, double value) {
   const uint64_t bits = std::bit_cast<uint64_t>(narrowed);
   TextMemo& memo = memo_for(text);
   const size_t format_length = std::strlen(format);
-  const bool memorable = format_length < sizeof memo.format;
+  const bool memorable = kCaches && format_length < sizeof memo.format;
   if (memorable && memo.buffer == text && memo.value_bits == bits && std::strcmp(memo.format, format) == 0 &&
       std::strcmp(memo.text, text) == 0)
     return;

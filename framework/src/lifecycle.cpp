@@ -39,6 +39,29 @@ void run_gauge_service(const GaugeLifecycle& life, int32_t service) {
   }
 }
 
+SoundBinding gauge_sound;
+
+namespace {
+
+// Set at the first pre-draw after the module is loaded; never cleared.
+int32_t first_draw_latch;
+
+}  // namespace
+
+void run_gauge(const GaugeDefinition& gauge, int32_t service) {
+  const GaugeLifecycle life = {
+      .sound = &gauge_sound,
+      .first_draw_latch = &first_draw_latch,
+      .header_variables = gauge.header_variables.data(),
+      .header_variable_count = static_cast<uint32_t>(gauge.header_variables.size()),
+      .named_variables = gauge.named_variables.data(),
+      .named_variable_count = static_cast<uint32_t>(gauge.named_variables.size()),
+      .first_draw_reset = gauge.first_draw_reset,
+      .update = gauge.update,
+  };
+  run_gauge_service(life, service);
+}
+
 void send_key_event(uint32_t event) {
   host_services()->trigger_key_event(event, 0);
 }

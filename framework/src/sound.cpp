@@ -1,5 +1,7 @@
 #include "vortane/sound.h"
 
+#include "vortane/caches.h"
+
 namespace vortane {
 namespace {
 
@@ -24,8 +26,8 @@ void load(SoundBinding& sound) {
 // Looks the library up among those loaded (no reference taken), and loads it
 // only when it is not there.
 void find(SoundBinding& sound) {
-  sound.library = sound.holds_reference ? platform::GetModuleHandleHeld(kSoundLibraryName, sound.library)
-                                        : platform::GetModuleHandleA(kSoundLibraryName);
+  sound.library = kCaches && sound.holds_reference ? platform::GetModuleHandleHeld(kSoundLibraryName, sound.library)
+                                                   : platform::GetModuleHandleA(kSoundLibraryName);
   if (sound.library == nullptr) {
     // Only reachable when no module holds it, this one included.
     load(sound);
@@ -50,7 +52,7 @@ void sound_initialise(SoundBinding& sound) {
 void sound_update(SoundBinding& sound) {
   // With a reference held since the last service the library is the one the
   // functions were resolved from, and it cannot have moved: they stand.
-  const bool resolved = sound.holds_reference && sound.library != nullptr;
+  const bool resolved = kCaches && sound.holds_reference && sound.library != nullptr;
   find(sound);
   if (resolved) return;
   // Found, but loaded by someone else: keeping its functions would leave this

@@ -6,21 +6,10 @@
 namespace vortane::autopilot {
 namespace {
 
-// Module-global storage, zero at load.
-int32_t first_draw_latch;
-
-// clang-format off
-ModuleVariable header_variables[] = {
-    token(117), token(115), token(0),   token(107), token(116), token(118), token(105),
-    token(103), token(104), token(792), token(106), token(112), token(113), token(108),
-    token(114), token(119), token(109), token(123), token(1),
-};
-// clang-format on
-static_assert(count_of(header_variables) == header_slot_count);
+ModuleVariable header_variables[] = {VORTANE_AUTOPILOT_HEADER(VORTANE_HEADER_VARIABLE)};
 
 }  // namespace
 
-SoundBinding sound;
 ModuleVariable hdgperiod;
 ModuleVariable hdgdisplay;
 
@@ -39,13 +28,12 @@ void first_draw_reset() {
   named_write(hdgdisplay, 0);
 }
 
-const GaugeLifecycle life = {
-    .sound = &sound,
-    .first_draw_latch = &first_draw_latch,
-    .header_variables = header_variables, .header_variable_count = count_of(header_variables),
-    .named_variables = named_variables, .named_variable_count = count_of(named_variables),
+constexpr GaugeDefinition gauge = {
+    .root = &root,
+    .mouse_areas = mouse_areas,
+    .header_variables = header_variables,
+    .named_variables = named_variables,
     .first_draw_reset = first_draw_reset,
-    .update = nullptr,
 };
 
 }  // namespace
@@ -53,7 +41,6 @@ const GaugeLifecycle life = {
 
 namespace vortane {
 
-GaugeDescriptor module_gauge =
-    gauge_descriptor(VORTANE_GAUGE_NAME, &autopilot::root, autopilot::mouse_areas, gauge_callback<autopilot::life>);
+GaugeDescriptor module_gauge = define_gauge<autopilot::gauge>(VORTANE_GAUGE_NAME);
 
 }  // namespace vortane

@@ -3,6 +3,7 @@
 #include "autopilot.h"
 #include "geometry.h"
 #include "vortane/readouts.h"
+#include "autopilot/bitmaps.h"
 
 namespace vortane::autopilot {
 namespace {
@@ -53,21 +54,21 @@ extern SpriteElement crs_knob_sprite, alt_knob_sprite, hdg_knob_sprite, speed_kn
 extern MovingImageElement vs_wheel;
 
 StaticImageElement panel_face = {
-    .element = element_at(ElementKind::static_image, 0x100, {0, 0}, {0, 0}, followed_by<nav_dots_105>),
+    .element = element_at(ElementKind::static_image, bitmaps::face, {0, 0}, {0, 0}, followed_by<nav_dots_105>),
 };
 
 // Two images declared, one drawn: the lamp always shows image 0.
 // clang-format off
-IconElement nav_dots_105 = icon_at(0x1600, nav_lamp,    2, lamp<nav_mode>,         followed_by<ap_eng_dots>);
-IconElement ap_eng_dots  = icon_at(0x1101, ap_eng_lamp, 2, lamp<ap_engaged>,       followed_by<lvl_dots>);
-IconElement lvl_dots     = icon_at(0x1101, lvl_lamp,    2, lamp<lvl_mode>,         followed_by<hdg_dots>);
-IconElement hdg_dots     = icon_at(0x1101, hdg_lamp,    2, lamp<hdg_mode>,         followed_by<appr_dots>);
-IconElement appr_dots    = icon_at(0x1101, appr_lamp,   2, lamp<appr_mode>,        followed_by<bc_dots>);
-IconElement bc_dots      = icon_at(0x1101, bc_lamp,     2, lamp<bc_mode>,          followed_by<alt_dots>);
-IconElement alt_dots     = icon_at(0x1101, alt_lamp,    2, lamp<alt_mode>,         followed_by<nav_dots_114>);
-IconElement nav_dots_114 = icon_at(0x1101, nav_lamp,    2, lamp<nav_mode_second>,  followed_by<speed_dots>);
-IconElement speed_dots   = icon_at(0x1101, speed_lamp,  2, lamp<speed_mode>,       followed_by<mach_dots>);
-IconElement mach_dots    = icon_at(0x1101, mach_lamp,   2, lamp<mach_mode>,        followed_by<crs_knob_name>);
+IconElement nav_dots_105 = icon_at(bitmaps::nav_lit_lamp, nav_lamp,    2, lamp<nav_mode>,         followed_by<ap_eng_dots>);
+IconElement ap_eng_dots  = icon_at(bitmaps::lit_lamp,     ap_eng_lamp, 2, lamp<ap_engaged>,       followed_by<lvl_dots>);
+IconElement lvl_dots     = icon_at(bitmaps::lit_lamp,     lvl_lamp,    2, lamp<lvl_mode>,         followed_by<hdg_dots>);
+IconElement hdg_dots     = icon_at(bitmaps::lit_lamp,     hdg_lamp,    2, lamp<hdg_mode>,         followed_by<appr_dots>);
+IconElement appr_dots    = icon_at(bitmaps::lit_lamp,     appr_lamp,   2, lamp<appr_mode>,        followed_by<bc_dots>);
+IconElement bc_dots      = icon_at(bitmaps::lit_lamp,     bc_lamp,     2, lamp<bc_mode>,          followed_by<alt_dots>);
+IconElement alt_dots     = icon_at(bitmaps::lit_lamp,     alt_lamp,    2, lamp<alt_mode>,         followed_by<nav_dots_114>);
+IconElement nav_dots_114 = icon_at(bitmaps::lit_lamp,     nav_lamp,    2, lamp<nav_mode_second>,  followed_by<speed_dots>);
+IconElement speed_dots   = icon_at(bitmaps::lit_lamp,     speed_lamp,  2, lamp<speed_mode>,       followed_by<mach_dots>);
+IconElement mach_dots    = icon_at(bitmaps::lit_lamp,     mach_lamp,   2, lamp<mach_mode>,        followed_by<crs_knob_name>);
 
 // Every box reaches to x = 579, two pixels past the panel's right edge.
 StringElement crs_knob_name     = label_at<"CRS%500.0f">(     { 45,  5}, {534, 11}, followed_by<ap_eng_name>);
@@ -90,23 +91,24 @@ StringElement vs_name           = label_at<"VS%400.0f">(      {466,  5}, {113, 1
 StringElement wheel_down        = label_at<"DOWN%400.0f">(    {526, 14}, { 53, 11}, followed_by<wheel_up>);
 StringElement wheel_up          = label_at<"UP%400.0f">(      {530, 80}, { 49, 11}, followed_by<crs_knob_sprite>);
 
-SpriteElement crs_knob_sprite   = knob_at(0x1400, crs_knob,   854, unlit_own<Axis::rotation>, followed_by<vs_wheel>);
+SpriteElement crs_knob_sprite   = knob_at(bitmaps::crs_knob,   crs_knob,   tokens::course, unlit_own<Axis::rotation>, followed_by<vs_wheel>);
 // clang-format on
 
 // The wheel strip rolls over its whole length between -3000 and 3000.
 MovingImageElement vs_wheel = {
-    .element = element_at(ElementKind::moving_image, 0x2000, wheel_window, {0, 0}, followed_by<alt_knob_sprite>),
+    .element = element_at(ElementKind::moving_image, bitmaps::vs_wheel, wheel_window, {0, 0},
+                          followed_by<alt_knob_sprite>),
     .x_source = token(0), .x_min = 0, .x_max = 0,
-    .y_source = token(120), .y_min = -3000, .y_max = 3000,
+    .y_source = token(tokens::selected_vertical_speed), .y_min = -3000, .y_max = 3000,
     .x_callback = unlit_own<Axis::x>,
     .y_callback = unlit_own<Axis::y>,
 };
 
 // clang-format off
-SpriteElement alt_knob_sprite   = knob_at(0x1800, alt_knob,   109, unlit_own<Axis::rotation>, followed_by<hdg_knob_sprite>);
-SpriteElement hdg_knob_sprite   = knob_at(0x2200, hdg_knob,   107, unlit_own<Axis::rotation>, followed_by<speed_knob_sprite>);
+SpriteElement alt_knob_sprite   = knob_at(bitmaps::alt_knob,   alt_knob,   tokens::selected_altitude, unlit_own<Axis::rotation>, followed_by<hdg_knob_sprite>);
+SpriteElement hdg_knob_sprite   = knob_at(bitmaps::hdg_knob,   hdg_knob,   tokens::selected_heading, unlit_own<Axis::rotation>, followed_by<speed_knob_sprite>);
 // No rotation source: the callback chooses between the speed and the Mach.
-SpriteElement speed_knob_sprite = knob_at(0x1200, speed_knob,   0, speed_knob_rotation,       nullptr);
+SpriteElement speed_knob_sprite = knob_at(bitmaps::speed_knob, speed_knob, 0, speed_knob_rotation,       nullptr);
 // clang-format on
 
 }  // namespace

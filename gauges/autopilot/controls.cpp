@@ -39,9 +39,9 @@ int32_t VORTANE_CALL heading_control(PixelPoint*, uint32_t) {
 // The second event goes out in the HDG mode as the latest update saw it: the
 // first event has not yet reached the module's copy.
 int32_t VORTANE_CALL nav_button(PixelPoint*, uint32_t) {
-  send_key_event(0x100c1);
+  send_key_event(keys::nav_mode);
   click();
-  if (mode_on(hdg_mode)) send_key_event(0x10117);
+  if (mode_on(hdg_mode)) send_key_event(keys::heading_hold_off);
   return 0;
 }
 
@@ -56,8 +56,8 @@ int32_t VORTANE_CALL speed_knob_half(PixelPoint*, uint32_t) {
 }
 
 int32_t VORTANE_CALL vs_button(PixelPoint*, uint32_t) {
-  send_key_event(0x10162);
-  sound_play(sound, kClickSound);
+  send_key_event(keys::vertical_speed_hold);
+  sound_play(gauge_sound, kClickSound);
   return 0;
 }
 
@@ -68,29 +68,29 @@ int32_t VORTANE_CALL vs_button(PixelPoint*, uint32_t) {
 // clang-format off
 MouseArea mouse_areas[] = {
     kMouseListParent,
-    click_area({356, 17, 25, 17}, 5, nav_button),                                   //  1 NAV
-    click_area({ 27, 10, 19, 32}, 2, control<0x1007e>, kKnobArea),                 //  2 CRS knob, left
-    click_area({ 49,  8, 22, 37}, 1, control<0x1007f>, kKnobArea),                 //  3 CRS knob, right
-    click_area({ 99, 17, 27, 18}, 5, control<0x10100>),                            //  4 AP ENG
-    click_area({ 86, 59, 57, 23}, 5, control<0x100ff>),                            //  5 AP DISC
-    click_area({164, 63, 26, 18}, 5, control<0x100bf>),                            //  6 LVL
-    click_area({ 38, 64, 25, 16}, 5, control<0x102f0>),                            //  7 FD
-    click_area({310, 18, 25, 17}, 5, heading_control<0x10106, 0x10116>),           //  8 HDG
-    click_area({300, 55, 20, 35}, 2, heading_control<0x10158>, kKnobArea),         //  9 HDG knob, left
-    click_area({322, 51, 19, 37}, 1, heading_control<0x10157>, kKnobArea),         // 10 HDG knob, right
-    click_area({262, 18, 25, 17}, 5, control<0x100bc, 0x10117>),                   // 11 APPR
-    click_area({264, 60, 25, 15}, 5, control<0x100c0>),                            // 12 B / C
-    click_area({407, 18, 26, 17}, 5, control<0x10107>),                            // 13 ALT
-    click_area({401, 53, 18, 34}, 2, control<0x10165>, kKnobArea),                 // 14 ALT knob, left
-    click_area({420, 52, 22, 36}, 1, control<0x10164>, kKnobArea),                 // 15 ALT knob, right
-    click_area({212, 18, 27, 17}, 5, control<0x10163>),                            // 16 SPEED
-    click_area({219, 62, 16, 17}, 5, control<0x10144>),                            // 17 SPEED knob, push
-    click_area({197, 51, 17, 39}, 2, speed_knob_half<0x10169, 0x1017d>, kKnobArea), // 18 SPEED knob, left
-    click_area({236, 50, 14, 37}, 1, speed_knob_half<0x10168, 0x1017c>, kKnobArea), // 19 SPEED knob, right
-    click_area({161, 17, 28, 17}, 5, control<0x1017e>),                            // 20 MACH
-    click_area({505,  4, 22, 40}, 2, control<0x10167>, kKnobArea),                 // 21 VS wheel, DOWN
-    click_area({502, 54, 25, 34}, 1, control<0x10166>, kKnobArea),                 // 22 VS wheel, UP
-    click_area({458, 17, 24, 18}, 5, vs_button, kKnobArea),                        // 23 VS
+    click_area({356, 17, 25, 17}, 5, nav_button),                                               //  1 NAV
+    click_area({ 27, 10, 19, 32}, 2, control<keys::course_down>, kKnobArea),                    //  2 CRS knob, left
+    click_area({ 49,  8, 22, 37}, 1, control<keys::course_up>, kKnobArea),                      //  3 CRS knob, right
+    click_area({ 99, 17, 27, 18}, 5, control<keys::autopilot_engage>),                          //  4 AP ENG
+    click_area({ 86, 59, 57, 23}, 5, control<keys::autopilot_disconnect>),                      //  5 AP DISC
+    click_area({164, 63, 26, 18}, 5, control<keys::wings_level_mode>),                          //  6 LVL
+    click_area({ 38, 64, 25, 16}, 5, control<keys::flight_director>),                           //  7 FD
+    click_area({310, 18, 25, 17}, 5, heading_control<keys::heading_hold, keys::heading_button_second>),  //  8 HDG
+    click_area({300, 55, 20, 35}, 2, heading_control<keys::selected_heading_down>, kKnobArea),  //  9 HDG knob, left
+    click_area({322, 51, 19, 37}, 1, heading_control<keys::selected_heading_up>, kKnobArea),    // 10 HDG knob, right
+    click_area({262, 18, 25, 17}, 5, control<keys::approach_mode, keys::heading_hold_off>),     // 11 APPR
+    click_area({264, 60, 25, 15}, 5, control<keys::back_course_mode>),                          // 12 B / C
+    click_area({407, 18, 26, 17}, 5, control<keys::altitude_hold>),                             // 13 ALT
+    click_area({401, 53, 18, 34}, 2, control<keys::selected_altitude_down>, kKnobArea),         // 14 ALT knob, left
+    click_area({420, 52, 22, 36}, 1, control<keys::selected_altitude_up>, kKnobArea),           // 15 ALT knob, right
+    click_area({212, 18, 27, 17}, 5, control<keys::speed_hold>),                                // 16 SPEED
+    click_area({219, 62, 16, 17}, 5, control<keys::autothrottle>),                              // 17 SPEED knob, push
+    click_area({197, 51, 17, 39}, 2, speed_knob_half<keys::selected_speed_down, keys::selected_mach_down>, kKnobArea),  // 18 SPEED knob, left
+    click_area({236, 50, 14, 37}, 1, speed_knob_half<keys::selected_speed_up, keys::selected_mach_up>, kKnobArea),  // 19 SPEED knob, right
+    click_area({161, 17, 28, 17}, 5, control<keys::mach_hold>),                                 // 20 MACH
+    click_area({505,  4, 22, 40}, 2, control<keys::selected_vertical_speed_down>, kKnobArea),   // 21 VS wheel, DOWN
+    click_area({502, 54, 25, 34}, 1, control<keys::selected_vertical_speed_up>, kKnobArea),     // 22 VS wheel, UP
+    click_area({458, 17, 24, 18}, 5, vs_button, kKnobArea),                                     // 23 VS
     kMouseListEnd,
 };
 // clang-format on

@@ -5,23 +5,22 @@
 
 #include "geometry.h"
 #include "vortane/gauge.h"
+#include "combi/bitmaps.h"
 
 namespace vortane {
 namespace {
 
-constexpr uint32_t kAirspeed = 61;
-constexpr uint32_t kAltitude = 74;
-constexpr uint32_t kSettingMillibars = 75;
-constexpr uint32_t kSettingInchesHg = 76;
+constexpr uint32_t kAirspeed = tokens::indicated_airspeed;
+constexpr uint32_t kAltitude = tokens::altitude;
+constexpr uint32_t kSettingMillibars = tokens::baro_millibars;
+constexpr uint32_t kSettingInchesHg = tokens::baro_inches;
 
-constexpr uint32_t kKnobLeft = 65884;
-constexpr uint32_t kKnobRight = 65883;
+constexpr uint32_t kKnobLeft = keys::baro_setting_down;
+constexpr uint32_t kKnobRight = keys::baro_setting_up;
 
 // Module-global storage, zero at load. The header slot is refreshed but never
 // read: every callback reads its element's own source.
-int32_t first_draw_latch;
 ModuleVariable header_variables[] = {token(kAltitude)};
-SoundBinding sound;
 
 // One turn per 1000 units; a negative altitude stays negative, off the dial.
 double VORTANE_CALL altimeter_needle(Element* element) {
@@ -30,7 +29,7 @@ double VORTANE_CALL altimeter_needle(Element* element) {
 }
 
 // 0 straight up from the needle's pivot, clockwise, numeral k at 100 k.
-NonlinearityPoint altimeter_scale[] = {
+constexpr NonlinearityPoint altimeter_scale[] = {
     {.x = 97, .y = 8, .value = 0},
     {.x = 129, .y = 106, .value = 400},
     {.x = 66, .y = 106, .value = 600},
@@ -46,12 +45,12 @@ extern NeedleElement needle;
 extern StringElement altitude_counter, millibars_readout, inches_readout;
 
 StaticImageElement background = {
-    .element = element_at(ElementKind::static_image, 0x100, {0, 0}, {0, 0}, followed_by<face>),
+    .element = element_at(ElementKind::static_image, combi::bitmaps::background, {0, 0}, {0, 0}, followed_by<face>),
 };
 
 // No source: always image 0.
 IconElement face = {
-    .element = element_at(ElementKind::icon, 0x1600, {0, 0}, {0, 0}, followed_by<airspeed_tape>),
+    .element = element_at(ElementKind::icon, combi::bitmaps::face, {0, 0}, {0, 0}, followed_by<airspeed_tape>),
     .source = token(0),
     .switch_type = 3, .image_count = 2,
     .callback = lit_own_value,
@@ -59,20 +58,17 @@ IconElement face = {
 
 // 0 puts the tape's 0 mark mid-window over the pointer; 470 shows its right end.
 MovingImageElement airspeed_tape = {
-    .element = element_at(ElementKind::moving_image, 0x1700, combi::tape_window, {0, 0}, followed_by<needle>),
+    .element = element_at(ElementKind::moving_image, combi::bitmaps::airspeed_tape, combi::tape_window, {0, 0},
+                          followed_by<needle>),
     .x_source = token(kAirspeed), .x_min = combi::airspeed_least, .x_max = combi::airspeed_most,
     .y_source = token(0), .y_min = 0, .y_max = 0,
     .x_callback = lit_own_x,
     .y_callback = lit_own_y,
 };
 
-NeedleElement needle = {
-    .element = element_at(ElementKind::needle, 0x1400, combi::needle_pivot, combi::needle_pivot_in_bitmap,
-                          followed_by<altitude_counter>),
-    .source = token(kAltitude),
-    .table = altimeter_scale, .point_count = count_of(altimeter_scale),
-    .callback = altimeter_needle,
-};
+NeedleElement needle =
+    needle_at(combi::bitmaps::altimeter_needle, combi::needle_pivot, combi::needle_pivot_in_bitmap, token(kAltitude),
+              needle_scale<altimeter_scale>, altimeter_needle, followed_by<altitude_counter>);
 
 StringElement altitude_counter =
     string_at({combi::counter_box.x, combi::counter_box.y}, {combi::counter_box.width, combi::counter_box.height},
@@ -96,17 +92,10 @@ MouseArea mouse_areas[] = {
     kMouseListEnd,
 };
 
-const GaugeLifecycle life = {
-    .sound = &sound,
-    .first_draw_latch = &first_draw_latch,
-    .header_variables = header_variables, .header_variable_count = count_of(header_variables),
-    .named_variables = nullptr, .named_variable_count = 0,
-    .first_draw_reset = nullptr,
-    .update = nullptr,
-};
+constexpr GaugeDefinition gauge = {.root = &root, .mouse_areas = mouse_areas, .header_variables = header_variables};
 
 }  // namespace
 
-GaugeDescriptor module_gauge = gauge_descriptor(VORTANE_GAUGE_NAME, &root, mouse_areas, gauge_callback<life>);
+GaugeDescriptor module_gauge = define_gauge<gauge>(VORTANE_GAUGE_NAME);
 
 }  // namespace vortane

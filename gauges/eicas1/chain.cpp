@@ -1,36 +1,25 @@
 // The element chain, in draw order from the black screen up: the painted
 // dials, the needles and readouts of both engines, the right column, the
 // labels, and the screen cover over everything.
-#include <array>
-
 #include "eicas1.h"
 #include "geometry.h"
+#include "eicas1/bitmaps.h"
 
 namespace vortane::eicas1 {
 namespace {
 
-// Each needle's own copy of its dial's points: the host keeps a double of its
-// own in every point.
-template <const Dial& dial>
-std::array<NonlinearityPoint, 3> calibration = std::to_array(dial.scale);
+constexpr uint32_t kScreen = bitmaps::screen;
+constexpr uint32_t kPaintedDials = bitmaps::painted_dials;
+constexpr uint32_t kArrowNeedle = bitmaps::arrow_needle;
+constexpr uint32_t kFanNeedle = bitmaps::fan_needle;
+constexpr uint32_t kGearBoxes = bitmaps::gear_boxes;
+constexpr uint32_t kFlapScale = bitmaps::flap_scale;
+constexpr uint32_t kGearCover = bitmaps::gear_cover;
+constexpr uint32_t kScreenCover = bitmaps::screen_cover;
 
-template <const Dial& dial>
-constexpr std::span<NonlinearityPoint> scale_of() {
-  return std::span(calibration<dial>).first(dial.points);
-}
-
-constexpr uint32_t kScreen = 0x100;
-constexpr uint32_t kPaintedDials = 0x1600;
-constexpr uint32_t kArrowNeedle = 0x1100;
-constexpr uint32_t kFanNeedle = 0x1200;
-constexpr uint32_t kGearBoxes = 0x1300;
-constexpr uint32_t kFlapScale = 0x1400;
-constexpr uint32_t kGearCover = 0x2400;
-constexpr uint32_t kScreenCover = 0x2900;
-
-constexpr uint32_t kLeftN1 = 624, kRightN1 = 643;
-constexpr uint32_t kLeftN2 = 625, kRightN2 = 644;
-constexpr uint32_t kLeftFuelFlow = 638, kRightFuelFlow = 657;
+constexpr uint32_t kLeftN1 = tokens::left_n1, kRightN1 = tokens::right_n1;
+constexpr uint32_t kLeftN2 = tokens::left_n2, kRightN2 = tokens::right_n2;
+constexpr uint32_t kLeftFuelFlow = tokens::left_fuel_flow, kRightFuelFlow = tokens::right_fuel_flow;
 
 constexpr const char* arial = "Arial";
 constexpr const char* arial_narrow = "Arial Narrow";
@@ -81,18 +70,18 @@ StaticImageElement screen = {
 // clang-format off
 IconElement painted_dials                 = icon_at(kPaintedDials, {0, 0}, 2, lit_own_value, followed_by<left_n1_dial>);
 
-NeedleElement left_n1_dial              = needle_at(kArrowNeedle, left_n1.pivot,   arrow_pivot_in_bitmap, token(kLeftN1),  scale_of<left_n1>(),   lit_own_value,    followed_by<right_n1_dial>);
-NeedleElement right_n1_dial             = needle_at(kArrowNeedle, right_n1.pivot,  arrow_pivot_in_bitmap, token(kRightN1), scale_of<right_n1>(),  lit_own_value,    followed_by<left_itt_dial>);
-NeedleElement left_itt_dial     = needle_at(kArrowNeedle, left_itt.pivot,  arrow_pivot_in_bitmap, token(0),        scale_of<left_itt>(),  left_itt_needle,  followed_by<right_itt_dial>);
-NeedleElement right_itt_dial    = needle_at(kArrowNeedle, right_itt.pivot, arrow_pivot_in_bitmap, token(0),        scale_of<right_itt>(), right_itt_needle, followed_by<left_n1_text>);
+NeedleElement left_n1_dial              = needle_at(kArrowNeedle, left_n1.pivot,   arrow_pivot_in_bitmap, token(kLeftN1),  needle_scale<left_n1>,   lit_own_value,    followed_by<right_n1_dial>);
+NeedleElement right_n1_dial             = needle_at(kArrowNeedle, right_n1.pivot,  arrow_pivot_in_bitmap, token(kRightN1), needle_scale<right_n1>,  lit_own_value,    followed_by<left_itt_dial>);
+NeedleElement left_itt_dial     = needle_at(kArrowNeedle, left_itt.pivot,  arrow_pivot_in_bitmap, token(0),        needle_scale<left_itt>,  left_itt_needle,  followed_by<right_itt_dial>);
+NeedleElement right_itt_dial    = needle_at(kArrowNeedle, right_itt.pivot, arrow_pivot_in_bitmap, token(0),        needle_scale<right_itt>, right_itt_needle, followed_by<left_n1_text>);
 
 StringElement left_n1_text             = text_at({20,  14}, {150, 14}, token(kLeftN1),  green, 0x80ffff, arial, lit_readout<"%4.1f">, followed_by<right_n1_text>);
 StringElement right_n1_text            = text_at({62,  14}, {108, 14}, token(kRightN1), green, 0x4080ff, arial, lit_readout<"%4.1f">, followed_by<left_itt_text>);
 StringElement left_itt_text    = text_at({21,  55}, {149, 14}, token(0),        green, 0x80ffff, arial, left_itt_readout,     followed_by<right_itt_text>);
 StringElement right_itt_text   = text_at({64,  55}, {106, 14}, token(0),        green, 0x4080ff, arial, right_itt_readout,    followed_by<left_n2_dial>);
 
-NeedleElement left_n2_dial              = needle_at(kArrowNeedle, left_n2.pivot,  arrow_pivot_in_bitmap, token(kLeftN2),  scale_of<left_n2>(),  lit_own_value, followed_by<right_n2_dial>);
-NeedleElement right_n2_dial             = needle_at(kArrowNeedle, right_n2.pivot, arrow_pivot_in_bitmap, token(kRightN2), scale_of<right_n2>(), lit_own_value, followed_by<left_n2_text>);
+NeedleElement left_n2_dial              = needle_at(kArrowNeedle, left_n2.pivot,  arrow_pivot_in_bitmap, token(kLeftN2),  needle_scale<left_n2>,  lit_own_value, followed_by<right_n2_dial>);
+NeedleElement right_n2_dial             = needle_at(kArrowNeedle, right_n2.pivot, arrow_pivot_in_bitmap, token(kRightN2), needle_scale<right_n2>, lit_own_value, followed_by<left_n2_text>);
 
 StringElement left_n2_text             = text_at({19, 100}, {151, 14}, token(kLeftN2),       green, 0x80ffff, arial, lit_readout<"%.1f">,          followed_by<right_n2_text>);
 StringElement right_n2_text            = text_at({61, 100}, {109, 14}, token(kRightN2),      green, 0x4080ff, arial, lit_readout<"%.1f">,          followed_by<left_fuel_flow>);
@@ -102,7 +91,7 @@ StringElement left_oil_pressure_low       = text_at({10, 160}, {160, 14}, token(
 StringElement left_oil_pressure_normal    = text_at({10, 160}, {160, 14}, token(0),             green, 0x0080ff, arial, left_oil_pressure_green,      followed_by<left_fan_text>);
 StringElement left_fan_text    = text_at({28, 180}, {142, 14}, token(0),             green, 0x80ffff, arial, left_fan_readout,             followed_by<left_fan_dial>);
 
-NeedleElement left_fan_dial     = needle_at(kFanNeedle, left_fan.pivot, left_fan_pivot_in_bitmap, token(0), scale_of<left_fan>(), left_fan_needle, followed_by<right_fuel_flow>);
+NeedleElement left_fan_dial     = needle_at(kFanNeedle, left_fan.pivot, left_fan_pivot_in_bitmap, token(0), needle_scale<left_fan>, left_fan_needle, followed_by<right_fuel_flow>);
 
 StringElement right_fuel_flow             = text_at({64, 139}, {106, 14}, token(kRightFuelFlow), green, 0x80ffff, arial, lit_readout<"%4.0f">,          followed_by<right_oil_temperature>);
 StringElement right_oil_temperature       = text_at({70, 149}, {100, 14}, token(0),              green, 0x80ffff, arial, right_oil_temperature_readout, followed_by<right_oil_pressure_low>);
@@ -110,7 +99,7 @@ StringElement right_oil_pressure_low      = text_at({71, 160}, { 99, 14}, token(
 StringElement right_oil_pressure_normal   = text_at({71, 160}, { 99, 14}, token(0),              green, 0x0080ff, arial, right_oil_pressure_green,      followed_by<right_fan_text>);
 StringElement right_fan_text   = text_at({73, 180}, { 97, 14}, token(0),              green, 0x80ffff, arial, right_fan_readout,             followed_by<right_fan_dial>);
 
-NeedleElement right_fan_dial    = needle_at(kFanNeedle, right_fan.pivot, right_fan_pivot_in_bitmap, token(0), scale_of<right_fan>(), right_fan_needle, followed_by<gear_indication>);
+NeedleElement right_fan_dial    = needle_at(kFanNeedle, right_fan.pivot, right_fan_pivot_in_bitmap, token(0), needle_scale<right_fan>, right_fan_needle, followed_by<gear_indication>);
 
 IconElement gear_indication               = icon_at(kGearBoxes, {92, 133}, 3, gear_boxes, followed_by<flap_indication>);
 IconElement flap_indication               = icon_at(kFlapScale, {94, 160}, 5, flap_scale, followed_by<left_tank>);

@@ -7,19 +7,7 @@
 namespace vortane::eicas1 {
 namespace {
 
-// Module-global storage, zero at load.
-int32_t first_draw_latch;
-SoundBinding sound;
-
-// clang-format off
-ModuleVariable header_variables[] = {
-    token(631), token(650), token(561), token(562), token(626), token(571), token(572), token(645),
-    token(334), token(331), token(332), token(328), token(304), token(303), token(0),   token(323),
-    token(900), token(378), token(377), token(376), token(893), token(892), token(891), token(868),
-    token(740), token(1),   token(305), token(791), token(660), token(641),
-};
-// clang-format on
-static_assert(count_of(header_variables) == static_cast<uint32_t>(Input::count));
+ModuleVariable header_variables[] = {VORTANE_EICAS1_HEADER(VORTANE_HEADER_VARIABLE)};
 
 }  // namespace
 
@@ -37,23 +25,22 @@ void first_draw_reset() {
   reset_timers();
 }
 
-const GaugeLifecycle life = {
-    .sound = &sound,
-    .first_draw_latch = &first_draw_latch,
-    .header_variables = header_variables, .header_variable_count = count_of(header_variables),
-    .named_variables = named_variables, .named_variable_count = count_of(named_variables),
+MouseArea mouse_areas[] = {kMouseListParent, kMouseListEnd};
+
+constexpr GaugeDefinition gauge = {
+    .root = &root,
+    .mouse_areas = mouse_areas,
+    .header_variables = header_variables,
+    .named_variables = named_variables,
     .first_draw_reset = first_draw_reset,
     .update = run_timers,
 };
-
-MouseArea mouse_areas[] = {kMouseListParent, kMouseListEnd};
 
 }  // namespace
 }  // namespace vortane::eicas1
 
 namespace vortane {
 
-GaugeDescriptor module_gauge =
-    gauge_descriptor(VORTANE_GAUGE_NAME, &eicas1::root, eicas1::mouse_areas, gauge_callback<eicas1::life>);
+GaugeDescriptor module_gauge = define_gauge<eicas1::gauge>(VORTANE_GAUGE_NAME);
 
 }  // namespace vortane

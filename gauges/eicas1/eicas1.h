@@ -8,42 +8,43 @@
 
 namespace vortane::eicas1 {
 
-// The header module variables by their place in the list (eicas1.cpp),
-// refreshed in this order on every update. The unused ones are refreshed all
-// the same; the tanks are named by where their readouts stand.
-enum class Input : uint32_t {
-  left_itt,                // 631, degrees Rankine
-  right_itt,               // 650
-  left_oil_temperature,    // 561, degrees Rankine
-  left_oil_pressure,       // 562, pounds per square foot
-  left_fan,                // 626, percent
-  right_oil_temperature,   // 571
-  right_oil_pressure,      // 572
-  right_fan,               // 645
-  unused_334,
-  gear_timer,              // 331: above 0 while the gear indication is wanted
-  gear_position,           // 332: 0 up to 16383 down
-  flaps,                   // 328: in bands of 4096
-  left_tank,               // 304
-  right_tank,              // 303
-  empty_slot,              // token 0
-  unused_323,
-  unused_900,
-  unused_378,
-  right_fuel_pressure_low, // 377
-  left_fuel_pressure_low,  // 376
-  unused_893,
-  unused_892,
-  unused_891,
-  passenger_door,          // 868
-  unused_740,
-  tick,                    // 1, the host's tick counter
-  centre_tank,             // 305
-  unused_791,
-  right_reverser,          // 660
-  left_reverser,           // 641
-  count
-};
+// The header module variables, refreshed in this order on every update. The
+// unused ones are refreshed all the same; the tanks are named by where their
+// readouts stand.
+// clang-format off
+#define VORTANE_EICAS1_HEADER(row)                                                                     \
+  row(left_itt,                tokens::left_itt)                 /* degrees Rankine */                 \
+  row(right_itt,               tokens::right_itt)                                                      \
+  row(left_oil_temperature,    tokens::left_oil_temperature)     /* degrees Rankine */                 \
+  row(left_oil_pressure,       tokens::left_oil_pressure)        /* pounds per square foot */          \
+  row(left_fan,                tokens::left_fan)                 /* percent */                         \
+  row(right_oil_temperature,   tokens::right_oil_temperature)                                          \
+  row(right_oil_pressure,      tokens::right_oil_pressure)                                             \
+  row(right_fan,               tokens::right_fan)                                                      \
+  row(unused_334,              tokens::unread_334)                                                     \
+  row(gear_timer,              tokens::gear_handle_down)         /* above 0 while the gear indication is wanted */ \
+  row(gear_position,           tokens::gear_position)            /* 0 up to 16383 down */              \
+  row(flaps,                   tokens::flaps)                    /* in bands of 4096 */                \
+  row(left_tank,               tokens::fuel_left_tank)                                                 \
+  row(right_tank,              tokens::fuel_centre_tank)                                               \
+  row(empty_slot,              0)                                                                      \
+  row(unused_323,              tokens::parking_brake)                                                  \
+  row(unused_900,              tokens::unread_900)                                                     \
+  row(unused_378,              tokens::unread_378)                                                     \
+  row(right_fuel_pressure_low, tokens::right_fuel_pressure_low)                                        \
+  row(left_fuel_pressure_low,  tokens::left_fuel_pressure_low)                                         \
+  row(unused_893,              tokens::unread_893)                                                     \
+  row(unused_892,              tokens::unread_892)                                                     \
+  row(unused_891,              tokens::unread_891)                                                     \
+  row(passenger_door,          tokens::passenger_door_open)                                            \
+  row(unused_740,              tokens::unread_740)                                                     \
+  row(tick,                    tokens::tick_count)               /* the host's tick counter */         \
+  row(centre_tank,             tokens::fuel_right_tank)                                                \
+  row(unused_791,              tokens::unread_791)                                                     \
+  row(right_reverser,          tokens::right_reverser)                                                 \
+  row(left_reverser,           tokens::left_reverser)
+// clang-format on
+enum class Input : uint32_t { VORTANE_EICAS1_HEADER(VORTANE_HEADER_SLOT) count };
 
 double input(Input which);
 

@@ -3,6 +3,8 @@
 // (resources/eicas1/art.cpp) paints each dial's arc through them.
 #pragma once
 
+#include <span>
+
 #include "vortane/abi.h"
 
 namespace vortane::eicas1 {
@@ -14,6 +16,11 @@ struct Dial {
   NonlinearityPoint scale[3];
   uint32_t points;
 };
+
+// A dial's points, as its needle's table takes them (needle_scale<dial>).
+constexpr std::span<const NonlinearityPoint> calibration_points(const Dial& dial) {
+  return std::span(dial.scale).first(dial.points);
+}
 
 // N1 and N2 in percent, ITT in degrees Celsius. Each arc runs clockwise from
 // its zero on the right, down around the bottom, to its limit at the upper left.

@@ -4,24 +4,25 @@
 // labels, and the screen cover over everything.
 #include "eicas2.h"
 #include "geometry.h"
+#include "eicas2/bitmaps.h"
 
 namespace vortane::eicas2 {
 namespace {
 
-constexpr uint32_t kScreen = 0x100;
-constexpr uint32_t kPaintedScales = 0x1600;
-constexpr uint32_t kAileronNeedle = 0x1400;
-constexpr uint32_t kBarNeedle = 0x2000;
-constexpr uint32_t kEgtNeedle = 0x2100;
-constexpr uint32_t kApuCover = 0x2300;
-constexpr uint32_t kStabPointer = 0x2800;  // its window is 0x2801
-constexpr uint32_t kScreenCover = 0x1900;
+constexpr uint32_t kScreen = bitmaps::screen;
+constexpr uint32_t kPaintedScales = bitmaps::painted_scales;
+constexpr uint32_t kAileronNeedle = bitmaps::aileron_needle;
+constexpr uint32_t kBarNeedle = bitmaps::bar_needle;
+constexpr uint32_t kEgtNeedle = bitmaps::egt_needle;
+constexpr uint32_t kApuCover = bitmaps::apu_cover;
+constexpr uint32_t kStabPointer = bitmaps::stab_pointer;  // its window is bitmaps::stab_pointer_window
+constexpr uint32_t kScreenCover = bitmaps::screen_cover;
 
-constexpr uint32_t kAileronTrim = 785;
-constexpr uint32_t kStabTrim = 783;
-constexpr uint32_t kParkBrake = 323;
-constexpr uint32_t kRightN1 = 643;
-constexpr uint32_t kSpoilers = 324;
+constexpr uint32_t kAileronTrim = tokens::aileron_trim;
+constexpr uint32_t kStabTrim = tokens::stabiliser_trim;
+constexpr uint32_t kParkBrake = tokens::parking_brake;
+constexpr uint32_t kRightN1 = tokens::right_n1;
+constexpr uint32_t kSpoilers = tokens::spoilers_armed;
 
 constexpr const char* arial = "Arial";
 constexpr const char* arial_narrow = "Arial Narrow";

@@ -7,14 +7,7 @@
 namespace vortane::eicas2 {
 namespace {
 
-// Module-global storage, zero at load.
-int32_t first_draw_latch;
-SoundBinding sound;
-
-ModuleVariable header_variables[] = {
-    token(0), token(624), token(323), token(1), token(341), token(74), token(787),
-};
-static_assert(count_of(header_variables) == static_cast<uint32_t>(Input::count));
+ModuleVariable header_variables[] = {VORTANE_EICAS2_HEADER(VORTANE_HEADER_VARIABLE)};
 
 }  // namespace
 
@@ -36,25 +29,22 @@ const NamedVariable named_variables[] = {
 // which clear it at their first draw.
 void first_draw_reset() { reset_apu(); }
 
-const GaugeLifecycle life = {
-    .sound = &sound,
-    .first_draw_latch = &first_draw_latch,
+MouseArea mouse_areas[] = {kMouseListParent, kMouseListEnd};
+
+constexpr GaugeDefinition gauge = {
+    .root = &root,
+    .mouse_areas = mouse_areas,
     .header_variables = header_variables,
-    .header_variable_count = count_of(header_variables),
     .named_variables = named_variables,
-    .named_variable_count = count_of(named_variables),
     .first_draw_reset = first_draw_reset,
     .update = run_apu,
 };
-
-MouseArea mouse_areas[] = {kMouseListParent, kMouseListEnd};
 
 }  // namespace
 }  // namespace vortane::eicas2
 
 namespace vortane {
 
-GaugeDescriptor module_gauge =
-    gauge_descriptor(VORTANE_GAUGE_NAME, &eicas2::root, eicas2::mouse_areas, gauge_callback<eicas2::life>);
+GaugeDescriptor module_gauge = define_gauge<eicas2::gauge>(VORTANE_GAUGE_NAME);
 
 }  // namespace vortane

@@ -8,18 +8,18 @@
 
 namespace vortane::eicas2 {
 
-// The header module variables by their place in the list (eicas2.cpp),
-// refreshed in this order on every update.
-enum class Input : uint32_t {
-  empty_slot,     // token 0
-  left_n1,        // 624: the left engine is shut down below 5
-  unused_323,     // the park brake; its message reads it through its own source
-  tick,           // 1, the host's tick counter: the APU model's clock
-  apu_egt_floor,  // 341: the least EGT the APU indications show
-  altitude,       // 74: the cabin altitude is a fixed fraction of it
-  rudder_trim,    // 787
-  count
-};
+// The header module variables, refreshed in this order on every update.
+// clang-format off
+#define VORTANE_EICAS2_HEADER(row)                                                                              \
+  row(empty_slot,    0)                                                                                         \
+  row(left_n1,       tokens::left_n1)       /* the left engine is shut down below 5 */                          \
+  row(unused_323,    tokens::parking_brake) /* its message reads it through its own source */                   \
+  row(tick,          tokens::tick_count)    /* the host's tick counter: the APU model's clock */                \
+  row(apu_egt_floor, tokens::outside_air)   /* the least EGT the APU indications show */                        \
+  row(altitude,      tokens::altitude)      /* the cabin altitude is a fixed fraction of it */                  \
+  row(rudder_trim,   tokens::rudder_trim)
+// clang-format on
+enum class Input : uint32_t { VORTANE_EICAS2_HEADER(VORTANE_HEADER_SLOT) count };
 
 double input(Input which);
 

@@ -3,6 +3,7 @@
 #include "elecpanel.h"
 #include "geometry.h"
 #include "vortane/readouts.h"
+#include "elecpanel/bitmaps.h"
 
 namespace vortane::elecpanel {
 namespace {
@@ -54,11 +55,11 @@ extern StringElement ac_name, panel_title, dc_word, service_word, battery_word, 
 extern IconElement dc_service_lever_icon, battery_lever_icon, gen1_lever_icon, apu_gen_lever_icon, gen2_lever_icon;
 
 StaticImageElement panel_face = {
-    .element = element_at(ElementKind::static_image, 0x100, {0, 0}, {0, 0}, followed_by<dc_button_lamp>),
+    .element = element_at(ElementKind::static_image, bitmaps::face, {0, 0}, {0, 0}, followed_by<dc_button_lamp>),
 };
 
-IconElement dc_button_lamp = icon_at(0x1900, dc_lamp_position, 3, dc_lamp, followed_by<ac_button_lamp>);
-IconElement ac_button_lamp = icon_at(0x2000, ac_lamp_position, 3, ac_lamp, followed_by<ac_name>);
+IconElement dc_button_lamp = icon_at(bitmaps::dc_lamp, dc_lamp_position, 3, dc_lamp, followed_by<ac_button_lamp>);
+IconElement ac_button_lamp = icon_at(bitmaps::ac_lamp, ac_lamp_position, 3, ac_lamp, followed_by<ac_name>);
 
 // Every box reaches to x = 192, just past the panel's right edge.
 // clang-format off
@@ -97,13 +98,14 @@ StringElement dc_name             = label_at<"DC%400.0f">(                      
 // clang-format on
 
 IconElement dc_service_lever_icon =
-    icon_at(0x2100, dc_service_lever_position, 2, dc_service_lever, followed_by<battery_lever_icon>);
+    icon_at(bitmaps::dc_service_lever, dc_service_lever_position, 2, dc_service_lever, followed_by<battery_lever_icon>);
 IconElement battery_lever_icon =
-    icon_at(0x2200, battery_lever_position, 2, battery_lever, followed_by<gen1_lever_icon>);
-IconElement gen1_lever_icon = icon_at(0x2300, gen1_lever_position, 2, gen1_lever, followed_by<apu_gen_lever_icon>);
+    icon_at(bitmaps::battery_lever, battery_lever_position, 2, battery_lever, followed_by<gen1_lever_icon>);
+IconElement gen1_lever_icon =
+    icon_at(bitmaps::gen1_lever, gen1_lever_position, 2, gen1_lever, followed_by<apu_gen_lever_icon>);
 IconElement apu_gen_lever_icon =
-    icon_at(0x2400, apu_gen_lever_position, 2, apu_gen_lever, followed_by<gen2_lever_icon>);
-IconElement gen2_lever_icon = icon_at(0x2500, gen2_lever_position, 2, gen2_lever, nullptr);
+    icon_at(bitmaps::apu_gen_lever, apu_gen_lever_position, 2, apu_gen_lever, followed_by<gen2_lever_icon>);
+IconElement gen2_lever_icon = icon_at(bitmaps::gen2_lever, gen2_lever_position, 2, gen2_lever, nullptr);
 
 }  // namespace
 

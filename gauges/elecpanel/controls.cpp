@@ -5,18 +5,18 @@
 namespace vortane::elecpanel {
 namespace {
 
-constexpr uint32_t kToggleBatteryMaster = 66241;
+constexpr uint32_t kToggleBatteryMaster = keys::battery_master;
 
-int32_t VORTANE_CALL dc_upper_half(PixelPoint*, uint32_t) { press_upper_half(dc_button, sound); return 0; }
-int32_t VORTANE_CALL dc_lower_half(PixelPoint*, uint32_t) { press_lower_half(dc_button, sound); return 0; }
-int32_t VORTANE_CALL ac_upper_half(PixelPoint*, uint32_t) { press_upper_half(ac_button, sound); return 0; }
-int32_t VORTANE_CALL ac_lower_half(PixelPoint*, uint32_t) { press_lower_half(ac_button, sound); return 0; }
-int32_t VORTANE_CALL dc_service(PixelPoint*, uint32_t) { toggle_switch(dc_service_switch, sound); return 0; }
+int32_t VORTANE_CALL dc_upper_half(PixelPoint*, uint32_t) { press_upper_half(dc_button, gauge_sound); return 0; }
+int32_t VORTANE_CALL dc_lower_half(PixelPoint*, uint32_t) { press_lower_half(dc_button, gauge_sound); return 0; }
+int32_t VORTANE_CALL ac_upper_half(PixelPoint*, uint32_t) { press_upper_half(ac_button, gauge_sound); return 0; }
+int32_t VORTANE_CALL ac_lower_half(PixelPoint*, uint32_t) { press_lower_half(ac_button, gauge_sound); return 0; }
+int32_t VORTANE_CALL dc_service(PixelPoint*, uint32_t) { toggle_switch(dc_service_switch, gauge_sound); return 0; }
 // No state of its own: the lever shows token 364, which the simulator toggles.
-int32_t VORTANE_CALL battery(PixelPoint*, uint32_t) { key_event_switch(kToggleBatteryMaster, sound, kSwitchSound); return 0; }
-int32_t VORTANE_CALL gen1(PixelPoint*, uint32_t) { toggle_switch(gen1_switch, sound); return 0; }
-int32_t VORTANE_CALL apu_gen(PixelPoint*, uint32_t) { toggle_switch(apu_gen_switch, sound); return 0; }
-int32_t VORTANE_CALL gen2(PixelPoint*, uint32_t) { toggle_switch(gen2_switch, sound); return 0; }
+int32_t VORTANE_CALL battery(PixelPoint*, uint32_t) { key_event_switch(kToggleBatteryMaster, gauge_sound, kSwitchSound); return 0; }
+int32_t VORTANE_CALL gen1(PixelPoint*, uint32_t) { toggle_switch(gen1_switch, gauge_sound); return 0; }
+int32_t VORTANE_CALL apu_gen(PixelPoint*, uint32_t) { toggle_switch(apu_gen_switch, gauge_sound); return 0; }
+int32_t VORTANE_CALL gen2(PixelPoint*, uint32_t) { toggle_switch(gen2_switch, gauge_sound); return 0; }
 
 }  // namespace
 

@@ -3,18 +3,16 @@
 #include "elecpanel.h"
 
 namespace vortane::elecpanel {
-
-constexpr uint32_t kBatteryMaster = 364;
-
 namespace {
 
+// The header module variables, in the order they are refreshed.
+#define VORTANE_ELECPANEL_HEADER(row) row(empty_slot, 0) row(battery_master_slot, tokens::battery_master)
+enum HeaderSlot : size_t { VORTANE_ELECPANEL_HEADER(VORTANE_HEADER_SLOT) header_slot_count };
+
 // Module-global storage, zero at load.
-int32_t first_draw_latch;
-ModuleVariable header_variables[] = {token(0), token(kBatteryMaster)};
+ModuleVariable header_variables[] = {VORTANE_ELECPANEL_HEADER(VORTANE_HEADER_VARIABLE)};
 
 }  // namespace
-
-SoundBinding sound;
 
 int32_t dc_button;
 int32_t ac_button;
@@ -23,7 +21,7 @@ int32_t gen1_switch;
 int32_t apu_gen_switch;
 int32_t gen2_switch;
 
-double battery_master() { return header_variables[1].value.number; }
+double battery_master() { return header_variables[battery_master_slot].value.number; }
 
 namespace {
 
@@ -36,13 +34,11 @@ void first_draw_reset() {
   gen2_switch = 0;
 }
 
-const GaugeLifecycle life = {
-    .sound = &sound,
-    .first_draw_latch = &first_draw_latch,
-    .header_variables = header_variables, .header_variable_count = count_of(header_variables),
-    .named_variables = nullptr, .named_variable_count = 0,
+constexpr GaugeDefinition gauge = {
+    .root = &root,
+    .mouse_areas = mouse_areas,
+    .header_variables = header_variables,
     .first_draw_reset = first_draw_reset,
-    .update = nullptr,
 };
 
 }  // namespace
@@ -50,7 +46,6 @@ const GaugeLifecycle life = {
 
 namespace vortane {
 
-GaugeDescriptor module_gauge =
-    gauge_descriptor(VORTANE_GAUGE_NAME, &elecpanel::root, elecpanel::mouse_areas, gauge_callback<elecpanel::life>);
+GaugeDescriptor module_gauge = define_gauge<elecpanel::gauge>(VORTANE_GAUGE_NAME);
 
 }  // namespace vortane

@@ -14,8 +14,6 @@ extern int32_t gen1_switch;
 extern int32_t apu_gen_switch;
 extern int32_t gen2_switch;
 
-extern SoundBinding sound;
-
 // Token 364 as of the latest update: the battery master, the panel's power.
 double battery_master();
 

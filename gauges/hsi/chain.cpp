@@ -5,35 +5,36 @@
 // everything.
 #include "geometry.h"
 #include "hsi.h"
+#include "hsi/bitmaps.h"
 
 namespace vortane::hsi {
 namespace {
 
-constexpr uint32_t kScreen = 0x100;
-constexpr uint32_t kArcCard = 0x2400;
-constexpr uint32_t kArcCourseArrow = 0x1200;
-constexpr uint32_t kArcDeviationBar = 0x1600;
-constexpr uint32_t kArcSelectedHeadingLine = 0x2800;
-constexpr uint32_t kArcBearingPointer = 0x3300;
-constexpr uint32_t kRoseCard = 0x1400;
-constexpr uint32_t kRoseCourseArrow = 0x3000;
-constexpr uint32_t kRoseDeviationBar = 0x2000;
-constexpr uint32_t kRoseHeadingBug = 0x2600;
-constexpr uint32_t kRoseBearingPointer = 0x2200;
-constexpr uint32_t kDirectionArrow = 0x1800;
-constexpr uint32_t kScreenCover = 0x3200;
+constexpr uint32_t kScreen = bitmaps::screen;
+constexpr uint32_t kArcCard = bitmaps::arc_card;
+constexpr uint32_t kArcCourseArrow = bitmaps::arc_course_arrow;
+constexpr uint32_t kArcDeviationBar = bitmaps::arc_deviation_bar;
+constexpr uint32_t kArcSelectedHeadingLine = bitmaps::arc_selected_heading_line;
+constexpr uint32_t kArcBearingPointer = bitmaps::arc_bearing_pointer;
+constexpr uint32_t kRoseCard = bitmaps::rose_card;
+constexpr uint32_t kRoseCourseArrow = bitmaps::rose_course_arrow;
+constexpr uint32_t kRoseDeviationBar = bitmaps::rose_deviation_bar;
+constexpr uint32_t kRoseHeadingBug = bitmaps::rose_heading_bug;
+constexpr uint32_t kRoseBearingPointer = bitmaps::rose_bearing_pointer;
+constexpr uint32_t kDirectionArrow = bitmaps::direction_arrow;
+constexpr uint32_t kScreenCover = bitmaps::screen_cover;
 
-constexpr uint32_t kHeading = 81;
-constexpr uint32_t kLateralDeviation = 40;
-constexpr uint32_t kTopLeftValue = 343;
-constexpr uint32_t kDirection = 344;
-constexpr uint32_t kCourse = 854;
-constexpr uint32_t kNav1Distance = 31;
-constexpr uint32_t kNav1Frequency = 24;
-constexpr uint32_t kVor2Frequency = 27;
-constexpr uint32_t kVor2Distance = 35;
-constexpr uint32_t kOutsideAirTemperature = 341;
-constexpr uint32_t kAdfFrequency = 16;
+constexpr uint32_t kHeading = tokens::heading;
+constexpr uint32_t kLateralDeviation = tokens::lateral_deviation;
+constexpr uint32_t kTopLeftValue = tokens::wind_speed;
+constexpr uint32_t kDirection = tokens::wind_direction;
+constexpr uint32_t kCourse = tokens::course;
+constexpr uint32_t kNav1Distance = tokens::nav1_distance;
+constexpr uint32_t kNav1Frequency = tokens::nav1_frequency;
+constexpr uint32_t kVor2Frequency = tokens::nav2_frequency;
+constexpr uint32_t kVor2Distance = tokens::nav2_distance;
+constexpr uint32_t kOutsideAirTemperature = tokens::outside_air;
+constexpr uint32_t kAdfFrequency = tokens::adf_frequency;
 
 // Text colours, 0x00BBGGRR.
 constexpr uint32_t white = 0xffffff;

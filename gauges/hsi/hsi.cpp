@@ -8,17 +8,7 @@
 namespace vortane::hsi {
 namespace {
 
-// Module-global storage, zero at load.
-int32_t first_draw_latch;
-SoundBinding sound;
-
-// clang-format off
-ModuleVariable header_variables[] = {
-    token(107), token(81), token(854), token(344), token(49), token(0),
-    token(58),  token(59), token(39),  token(18),  token(848), token(364),
-};
-// clang-format on
-static_assert(count_of(header_variables) == static_cast<uint32_t>(Input::count));
+ModuleVariable header_variables[] = {VORTANE_HSI_HEADER(VORTANE_HEADER_VARIABLE)};
 
 }  // namespace
 
@@ -54,25 +44,21 @@ void first_draw_reset() {
   named_write(display, 0);
 }
 
-const GaugeLifecycle life = {
-    .sound = &sound,
-    .first_draw_latch = &first_draw_latch,
-    .header_variables = header_variables,
-    .header_variable_count = count_of(header_variables),
-    .named_variables = named_variables,
-    .named_variable_count = count_of(named_variables),
-    .first_draw_reset = first_draw_reset,
-    .update = nullptr,
-};
-
 MouseArea mouse_areas[] = {kMouseListParent, kMouseListEnd};
+
+constexpr GaugeDefinition gauge = {
+    .root = &root,
+    .mouse_areas = mouse_areas,
+    .header_variables = header_variables,
+    .named_variables = named_variables,
+    .first_draw_reset = first_draw_reset,
+};
 
 }  // namespace
 }  // namespace vortane::hsi
 
 namespace vortane {
 
-GaugeDescriptor module_gauge =
-    gauge_descriptor(VORTANE_GAUGE_NAME, &hsi::root, hsi::mouse_areas, gauge_callback<hsi::life>);
+GaugeDescriptor module_gauge = define_gauge<hsi::gauge>(VORTANE_GAUGE_NAME);
 
 }  // namespace vortane

@@ -8,24 +8,24 @@
 
 namespace vortane::hsi {
 
-// The header module variables by their place in the list (hsi.cpp),
-// refreshed in this order on every update. The unused ones are refreshed all
-// the same.
-enum class Input : uint32_t {
-  selected_heading,  // 107, degrees
-  heading,           // 81, degrees: what every heading-relative angle is measured from
-  course,            // 854, degrees
-  direction,         // 344, degrees: the small direction arrow
-  unused_49,         // 49, not read
-  empty_slot,        // token 0
-  unused_58,         // 58, not read
-  vor2_bearing,      // 59, degrees relative to the nose
-  adf_bearing,       // 39, degrees relative to the nose
-  adf_digits,        // 18, packed: the ADF's thousands and tenths digits
-  gps_source,        // 848, 1 while the display follows the GPS
-  unused_364,        // 364, not read
-  count
-};
+// The header module variables, refreshed in this order on every update. The
+// unused ones are refreshed all the same.
+// clang-format off
+#define VORTANE_HSI_HEADER(row)                                                                                 \
+  row(selected_heading, tokens::selected_heading)      /* degrees */                                           \
+  row(heading,          tokens::heading)               /* degrees: every heading-relative angle's zero */      \
+  row(course,           tokens::course)                /* degrees */                                           \
+  row(direction,        tokens::wind_direction)        /* degrees: the small direction arrow */                \
+  row(unused_49,        tokens::unread_49)                                                                      \
+  row(empty_slot,       0)                                                                                      \
+  row(unused_58,        tokens::unread_58)                                                                      \
+  row(vor2_bearing,     tokens::vor2_bearing)          /* degrees relative to the nose */                      \
+  row(adf_bearing,      tokens::adf_bearing)           /* degrees relative to the nose */                      \
+  row(adf_digits,       tokens::adf_digits)            /* packed: the ADF's thousands and tenths digits */     \
+  row(gps_source,       tokens::gps_drives_navigation) /* 1 while the display follows the GPS */               \
+  row(unused_364,       tokens::battery_master)
+// clang-format on
+enum class Input : uint32_t { VORTANE_HSI_HEADER(VORTANE_HEADER_SLOT) count };
 
 double input(Input which);
 ModuleVariable& input_slot(Input which);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "hsi.h"
+#include "vortane/caches.h"
 #include "vortane/platform.h"
 
 namespace vortane::hsi {
@@ -36,6 +37,7 @@ struct FrequencyMemo {
   uint32_t next;
 
   const double* find(uint64_t digits) const {
+    if (!kCaches) return nullptr;
     for (const Entry& e : entries)
       if (e.valid && e.digits == digits) return &e.frequency;
     return nullptr;

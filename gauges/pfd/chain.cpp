@@ -2,41 +2,31 @@
 // overlay, attitude sphere, heading rose, bank pointer, tapes and drums, the
 // symbols on the rose, pointers, flight director and speed bug, the texts
 // between them where they stand in the chain, and last the screen cover.
-#include <array>
 #include <cstddef>
 
 #include "geometry.h"
 #include "pfd.h"
+#include "pfd/bitmaps.h"
 
 namespace vortane::pfd {
 namespace {
 
-constexpr uint32_t kPitch = 78;
-constexpr uint32_t kBank = 80;
-constexpr uint32_t kHeading = 81;
-constexpr uint32_t kAirspeed = 61;
-constexpr uint32_t kAltitude = 74;
-constexpr uint32_t kLateralDeviation = 40;
-constexpr uint32_t kVerticalDeviation = 41;
-constexpr uint32_t kVerticalSpeed = 65;
-constexpr uint32_t kBearing = 59;
-constexpr uint32_t kSelectedAltitude = 109;
-constexpr uint32_t kSelectedSpeed = 116;
-constexpr uint32_t kSelectedMach = 118;
-constexpr uint32_t kBarometricInches = 76;
-constexpr uint32_t kCourse = 854;
-constexpr uint32_t kDistance = 31;
-constexpr uint32_t kTargetVerticalSpeed = 120;
-
-// The needles' tables, from the calibration points the artwork also follows.
-template <size_t N>
-constexpr std::array<NonlinearityPoint, N> needle_table(const NonlinearityPoint (&points)[N]) {
-  std::array<NonlinearityPoint, N> table{};
-  for (size_t i = 0; i < N; ++i) table[i] = points[i];
-  return table;
-}
-std::array bank_scale = needle_table(bank_scale_points);
-std::array vertical_speed_scale = needle_table(vertical_speed_scale_points);
+constexpr uint32_t kPitch = tokens::pitch;
+constexpr uint32_t kBank = tokens::bank;
+constexpr uint32_t kHeading = tokens::heading;
+constexpr uint32_t kAirspeed = tokens::indicated_airspeed;
+constexpr uint32_t kAltitude = tokens::altitude;
+constexpr uint32_t kLateralDeviation = tokens::lateral_deviation;
+constexpr uint32_t kVerticalDeviation = tokens::glideslope_deviation;
+constexpr uint32_t kVerticalSpeed = tokens::vertical_speed;
+constexpr uint32_t kBearing = tokens::vor2_bearing;
+constexpr uint32_t kSelectedAltitude = tokens::selected_altitude;
+constexpr uint32_t kSelectedSpeed = tokens::selected_speed;
+constexpr uint32_t kSelectedMach = tokens::selected_mach;
+constexpr uint32_t kBarometricInches = tokens::baro_inches;
+constexpr uint32_t kCourse = tokens::course;
+constexpr uint32_t kDistance = tokens::nav1_distance;
+constexpr uint32_t kTargetVerticalSpeed = tokens::selected_vertical_speed;
 
 constexpr uint32_t white = 0xffffff;
 constexpr uint32_t red = 0x0000ff;
@@ -106,16 +96,18 @@ extern StringElement selected_heading_text;
 extern IconElement screen_cover_icon;
 
 StaticImageElement screen = {
-    .element = element_at(ElementKind::static_image, 0x100, {0, 0}, {0, 0}, followed_by<scale_overlay>),
+    .element = element_at(ElementKind::static_image, bitmaps::screen, {0, 0}, {0, 0}, followed_by<scale_overlay>),
 };
 
 // Glideslope and vertical speed scales; no source, always image 0.
-IconElement scale_overlay = icon_at(0x3500, overlay_position, 2, lit_own_value, followed_by<attitude_sphere>);
+IconElement scale_overlay =
+    icon_at(bitmaps::scale_overlay, overlay_position, 2, lit_own_value, followed_by<attitude_sphere>);
 
 // Pitches along its own vertical and turns clockwise with the bank; the one
 // picture drawn at less than its size.
 SpriteElement attitude_sphere = {
-    .element = element_at(ElementKind::sprite, 0x3600, {0, 0}, attitude_centre, followed_by<heading_rose>),
+    .element = element_at(ElementKind::sprite, bitmaps::attitude_sphere, {0, 0}, attitude_centre,
+                          followed_by<heading_rose>),
     .x_source = token(0), .x_scale = 0,
     .y_source = token(kPitch), .y_scale = pitch_pixels_per_unit,
     .rotation_source = token(kBank), .rotation_scale = -1,
@@ -126,26 +118,29 @@ SpriteElement attitude_sphere = {
 };
 
 // Turned by the heading, which brings the heading's graduation to the top.
-SpriteElement heading_rose = on_rose(0x1200, token(0), 0, token(kHeading), 1, lit_own_rotation,
+SpriteElement heading_rose = on_rose(bitmaps::heading_rose, token(0), 0, token(kHeading), 1, lit_own_rotation,
                                      followed_by<bank_pointer_needle>);
 
-NeedleElement bank_pointer_needle = needle_at(0x1400, attitude_centre, bank_pointer_pivot_in_bitmap, token(0),
-                                              bank_scale, bank_pointer, followed_by<speed_tape_image>);
+NeedleElement bank_pointer_needle =
+    needle_at(bitmaps::bank_pointer, attitude_centre, bank_pointer_pivot_in_bitmap, token(0),
+              needle_scale<bank_scale_points>, bank_pointer, followed_by<speed_tape_image>);
 
-MovingImageElement speed_tape_image = sliding(0x3000, speed_tape.window, token(kAirspeed), speed_tape.value_at_top,
-                                              speed_tape.value_at_bottom, lit_own_x, lit_own_y,
-                                              followed_by<altitude_tape_image>);
-MovingImageElement altitude_tape_image = by_altitude(0x1600, altitude_tape, altitude_hundreds, followed_by<course_arrow>);
+MovingImageElement speed_tape_image =
+    sliding(bitmaps::speed_tape, speed_tape.window, token(kAirspeed), speed_tape.value_at_top,
+            speed_tape.value_at_bottom, lit_own_x, lit_own_y, followed_by<altitude_tape_image>);
+MovingImageElement altitude_tape_image =
+    by_altitude(bitmaps::altitude_tape, altitude_tape, altitude_hundreds, followed_by<course_arrow>);
 
-SpriteElement course_arrow = on_rose(0x3200, token(0), 0, token(0), -1, course_on_rose, followed_by<deviation_bar>);
+SpriteElement course_arrow =
+    on_rose(bitmaps::course_arrow, token(0), 0, token(0), -1, course_on_rose, followed_by<deviation_bar>);
 // Shifted across the course by the lateral deviation, square to the arrow.
-SpriteElement deviation_bar = on_rose(0x1800, token(kLateralDeviation), deviation_pixels_per_unit, token(0), -1,
-                                      course_on_rose, followed_by<ten_thousands_drum_image>);
+SpriteElement deviation_bar = on_rose(bitmaps::deviation_bar, token(kLateralDeviation), deviation_pixels_per_unit,
+                                      token(0), -1, course_on_rose, followed_by<ten_thousands_drum_image>);
 
-MovingImageElement ten_thousands_drum_image =
-    by_altitude(0x2000, ten_thousands_drum, altitude_ten_thousands, followed_by<thousands_drum_image>);
+MovingImageElement ten_thousands_drum_image = by_altitude(bitmaps::ten_thousands_drum, ten_thousands_drum,
+                                                          altitude_ten_thousands, followed_by<thousands_drum_image>);
 MovingImageElement thousands_drum_image =
-    by_altitude(0x2200, thousands_drum, altitude_thousands, followed_by<selected_altitude>);
+    by_altitude(bitmaps::thousands_drum, thousands_drum, altitude_thousands, followed_by<selected_altitude>);
 
 // Every text box reaches to x = 333, just past the screen's right edge.
 // clang-format off
@@ -157,14 +152,16 @@ StringElement barometric_setting = string_at({252, 230}, { 81, 24}, token(kBarom
 
 // Shown only while a glideslope is received; moves down with positive deviation.
 SliderElement glideslope_pointer = {
-    .element = element_at(ElementKind::slider, 0x2400, glideslope_pointer_rest, {0, 0}, followed_by<heading_bug>),
+    .element = element_at(ElementKind::slider, bitmaps::glideslope_pointer, glideslope_pointer_rest, {0, 0},
+                          followed_by<heading_bug>),
     .x_source = token(0), .x_scale = 0,
     .y_source = token(kVerticalDeviation), .y_scale = glideslope_pixels_per_unit,
     .x_callback = glideslope_x,
     .y_callback = glideslope_y,
 };
 
-SpriteElement heading_bug = on_rose(0x2800, token(0), 0, token(0), -1, selected_heading_on_rose, followed_by<gps_word>);
+SpriteElement heading_bug =
+    on_rose(bitmaps::heading_bug, token(0), 0, token(0), -1, selected_heading_on_rose, followed_by<gps_word>);
 
 // clang-format off
 StringElement gps_word              = string_at({160,  24}, {173, 22}, token(0),                    {white,      pale_yellow, 0}, arial, gps_annunciation,              followed_by<nav_word>);
@@ -178,14 +175,15 @@ StringElement distance              = string_at({  0, 269}, {333, 27}, token(kDi
 StringElement target_vertical_speed = string_at({254,  22}, { 79, 24}, token(kTargetVerticalSpeed), {light_blue, pale_yellow, 0}, arial, target_vertical_speed_readout, followed_by<vertical_speed_needle>);
 // clang-format on
 
-NeedleElement vertical_speed_needle =
-    needle_at(0x2600, vertical_speed_pivot, vertical_speed_pivot_in_bitmap, token(kVerticalSpeed),
-              vertical_speed_scale, vertical_speed_pointer, followed_by<vertical_speed_digits>);
+NeedleElement vertical_speed_needle = needle_at(
+    bitmaps::vertical_speed_pointer, vertical_speed_pivot, vertical_speed_pivot_in_bitmap, token(kVerticalSpeed),
+    needle_scale<vertical_speed_scale_points>, vertical_speed_pointer, followed_by<vertical_speed_digits>);
 
 StringElement vertical_speed_digits = string_at({298, 325}, {35, 22}, token(0), {green, yellow, 0}, arial,
                                                 vertical_speed_readout, followed_by<bearing_pointer>);
 
-SpriteElement bearing_pointer = on_rose(0x3400, token(0), 0, token(kBearing), -1, lit_own_rotation, followed_by<height>);
+SpriteElement bearing_pointer =
+    on_rose(bitmaps::bearing_pointer, token(0), 0, token(kBearing), -1, lit_own_rotation, followed_by<height>);
 
 StringElement height = string_at({193, 232}, {140, 27}, token(0), {magenta, yellow, 0}, arial, height_readout,
                                  followed_by<fd_pitch_bar>);
@@ -193,7 +191,8 @@ StringElement height = string_at({193, 232}, {140, 27}, token(0), {magenta, yell
 // The flight director bars, shown together; each slides inside the square
 // window around the attitude centre by command minus attitude.
 MovingImageElement fd_pitch_bar = {
-    .element = element_at(ElementKind::moving_image, 0x4200, flight_director_window, {0, 0}, followed_by<fd_roll_bar>),
+    .element = element_at(ElementKind::moving_image, bitmaps::fd_pitch_bar, flight_director_window, {0, 0},
+                          followed_by<fd_roll_bar>),
     .x_source = token(0), .x_min = 0, .x_max = 0,
     .y_source = token(0), .y_min = -fd_pitch_range, .y_max = fd_pitch_range,
     .x_callback = fd_pitch_bar_x,
@@ -201,7 +200,8 @@ MovingImageElement fd_pitch_bar = {
 };
 
 MovingImageElement fd_roll_bar = {
-    .element = element_at(ElementKind::moving_image, 0x4000, flight_director_window, {0, 0}, followed_by<mach_text>),
+    .element = element_at(ElementKind::moving_image, bitmaps::fd_roll_bar, flight_director_window, {0, 0},
+                          followed_by<mach_text>),
     .x_source = token(0), .x_min = fd_roll_range, .x_max = -fd_roll_range,
     .y_source = token(0), .y_min = 0, .y_max = 0,
     .x_callback = fd_roll_bar_x,
@@ -211,14 +211,14 @@ MovingImageElement fd_roll_bar = {
 StringElement mach_text = string_at({8, 24}, {325, 24}, token(0), {white, yellow, 0}, arial, mach_readout,
                                     followed_by<speed_bug>);
 
-MovingImageElement speed_bug = sliding(0x3800, speed_bug_window, token(0), speed_bug_range, -speed_bug_range,
-                                       speed_bug_x, speed_bug_y, followed_by<selected_heading_text>);
+MovingImageElement speed_bug = sliding(bitmaps::speed_bug, speed_bug_window, token(0), speed_bug_range,
+                                       -speed_bug_range, speed_bug_x, speed_bug_y, followed_by<selected_heading_text>);
 
 StringElement selected_heading_text = string_at({77, 229}, {256, 27}, token(0), {white, pale_yellow, 0},
                                                 arial_narrow, selected_heading_readout, followed_by<screen_cover_icon>);
 
 // Last, so that while "display" is 0 it covers everything.
-IconElement screen_cover_icon = icon_at(0x4400, {0, 0}, 2, screen_cover<display>, nullptr);
+IconElement screen_cover_icon = icon_at(bitmaps::screen_cover, {0, 0}, 2, screen_cover<display>, nullptr);
 
 }  // namespace
 

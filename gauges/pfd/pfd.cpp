@@ -8,19 +8,7 @@
 namespace vortane::pfd {
 namespace {
 
-// Module-global storage, zero at load.
-int32_t first_draw_latch;
-SoundBinding sound;
-
-// clang-format off
-ModuleVariable header_variables[] = {
-    token(61),  token(74),  token(854), token(81),  token(108), token(115), token(117), token(44),
-    token(107), token(106), token(105), token(104), token(112), token(103), token(123), token(0),
-    token(65),  token(556), token(829), token(2),   token(80),  token(740), token(793), token(78),
-    token(792), token(794), token(848), token(64),  token(116), token(1),
-};
-// clang-format on
-static_assert(count_of(header_variables) == header_count);
+ModuleVariable header_variables[] = {VORTANE_PFD_HEADER(VORTANE_HEADER_VARIABLE)};
 
 }  // namespace
 
@@ -53,23 +41,22 @@ void heading_readout_expiry() {
   if (static_cast<double>(period_end) == header(tick)) named_write(hdgdisplay, 0);
 }
 
-const GaugeLifecycle life = {
-    .sound = &sound,
-    .first_draw_latch = &first_draw_latch,
-    .header_variables = header_variables, .header_variable_count = count_of(header_variables),
-    .named_variables = named_variables, .named_variable_count = count_of(named_variables),
+MouseArea mouse_areas[] = {kMouseListParent, kMouseListEnd};
+
+constexpr GaugeDefinition gauge = {
+    .root = &root,
+    .mouse_areas = mouse_areas,
+    .header_variables = header_variables,
+    .named_variables = named_variables,
     .first_draw_reset = first_draw_reset,
     .update = heading_readout_expiry,
 };
-
-MouseArea mouse_areas[] = {kMouseListParent, kMouseListEnd};
 
 }  // namespace
 }  // namespace vortane::pfd
 
 namespace vortane {
 
-GaugeDescriptor module_gauge =
-    gauge_descriptor(VORTANE_GAUGE_NAME, &pfd::root, pfd::mouse_areas, gauge_callback<pfd::life>);
+GaugeDescriptor module_gauge = define_gauge<pfd::gauge>(VORTANE_GAUGE_NAME);
 
 }  // namespace vortane

@@ -10,42 +10,42 @@
 
 namespace vortane::pfd {
 
-// The header module variables, in the order every update refreshes them;
-// the token of each is its comment. Those marked unread are refreshed and
-// never used.
-enum Header : uint32_t {
-  airspeed,                // 61
-  altitude_unread,         // 74
-  course,                  // 854
-  heading,                 // 81
-  altitude_mode,           // 108
-  speed_mode,              // 115
-  mach_mode,               // 117
-  glideslope_available,    // 44
-  selected_heading,        // 107
-  hdg_mode,                // 106
-  crs_mode,                // 105
-  unread_104,              // 104
-  unread_112,              // 112
-  autopilot_engaged,       // 103
-  autothrottle_engaged,    // 123
-  empty_slot,              // 0
-  vertical_speed,          // 65
-  unread_556,              // 556
-  height_altitude,         // 829
-  ground_reference,        // 2
-  bank,                    // 80
-  unread_740,              // 740
-  fd_pitch_command,        // 793
-  pitch,                   // 78
-  flight_director_shown,   // 792
-  fd_bank_command,         // 794
-  nav_source,              // 848
-  mach,                    // 64
-  selected_speed,          // 116
-  tick,                    // 1
-  header_count,
-};
+// The header module variables, in the order every update refreshes them.
+// Those marked unread are refreshed and never used.
+// clang-format off
+#define VORTANE_PFD_HEADER(row)                                  \
+  row(airspeed,              tokens::indicated_airspeed)         \
+  row(altitude_unread,       tokens::altitude)                   \
+  row(course,                tokens::course)                     \
+  row(heading,               tokens::heading)                    \
+  row(altitude_mode,         tokens::altitude_hold)              \
+  row(speed_mode,            tokens::speed_hold)                 \
+  row(mach_mode,             tokens::mach_hold)                  \
+  row(glideslope_available,  tokens::glideslope_valid)           \
+  row(selected_heading,      tokens::selected_heading)           \
+  row(hdg_mode,              tokens::heading_hold)               \
+  row(crs_mode,              tokens::nav_mode)                   \
+  row(unread_104,            tokens::wings_level_mode)           \
+  row(unread_112,            tokens::approach_mode)              \
+  row(autopilot_engaged,     tokens::autopilot_engaged)          \
+  row(autothrottle_engaged,  tokens::autothrottle)               \
+  row(empty_slot,            0)                                  \
+  row(vertical_speed,        tokens::vertical_speed)             \
+  row(unread_556,            tokens::unread_556)                 \
+  row(height_altitude,       tokens::altitude_metres)            \
+  row(ground_reference,      tokens::ground_elevation)           \
+  row(bank,                  tokens::bank)                       \
+  row(unread_740,            tokens::unread_740)                 \
+  row(fd_pitch_command,      tokens::flight_director_pitch)      \
+  row(pitch,                 tokens::pitch)                      \
+  row(flight_director_shown, tokens::flight_director)            \
+  row(fd_bank_command,       tokens::flight_director_bank)       \
+  row(nav_source,            tokens::gps_drives_navigation)      \
+  row(mach,                  tokens::mach)                       \
+  row(selected_speed,        tokens::selected_speed)             \
+  row(tick,                  tokens::tick_count)
+// clang-format on
+enum Header : uint32_t { VORTANE_PFD_HEADER(VORTANE_HEADER_SLOT) header_count };
 
 // A header variable as of the latest update.
 double header(Header variable);

@@ -1,18 +1,17 @@
 // Standby attitude indicator: attitude ball, bank pointer and inclinometer.
 #include "geometry.h"
 #include "vortane/gauge.h"
+#include "standbyatt/bitmaps.h"
 
 namespace vortane {
 namespace {
 
-constexpr uint32_t kPitch = 78;
-constexpr uint32_t kBank = 80;
-constexpr uint32_t kSlip = 69;
+constexpr uint32_t kPitch = tokens::pitch;
+constexpr uint32_t kBank = tokens::bank;
+constexpr uint32_t kSlip = tokens::slip_ball;
 
 // Module-global storage, zero at load.
-int32_t first_draw_latch;
 ModuleVariable header_variables[] = {token(kBank)};
-SoundBinding sound;
 
 double bank() { return header_variables[0].value.number; }
 
@@ -25,9 +24,6 @@ double VORTANE_CALL bank_pointer(Element* element) {
   return value;
 }
 
-// The host owns a field of every point: the module's own copy of the scale.
-std::array<NonlinearityPoint, 3> bank_scale = standbyatt::bank_scale;
-
 // The chain, in draw order.
 extern StaticImageElement background;
 extern SpriteElement ball;
@@ -36,12 +32,14 @@ extern IconElement tube;
 extern SliderElement slip_ball;
 
 StaticImageElement background = {
-    .element = element_at(ElementKind::static_image, 0x100, {0, 0}, {0, 0}, followed_by<ball>),
+    .element = element_at(ElementKind::static_image, standbyatt::bitmaps::background, {0, 0}, {0, 0},
+                          followed_by<ball>),
 };
 
 // Pitches along its own vertical and turns clockwise with the bank.
 SpriteElement ball = {
-    .element = element_at(ElementKind::sprite, 0x1600, {0, 0}, standbyatt::ball_centre, followed_by<pointer>),
+    .element = element_at(ElementKind::sprite, standbyatt::bitmaps::ball, {0, 0}, standbyatt::ball_centre,
+                          followed_by<pointer>),
     .x_source = token(0), .x_scale = 0,
     .y_source = token(kPitch), .y_scale = standbyatt::pitch_pixels_per_unit,
     .rotation_source = token(kBank), .rotation_scale = -1,
@@ -51,16 +49,13 @@ SpriteElement ball = {
     .rotation_callback = lit_own_rotation,
 };
 
-NeedleElement pointer = {
-    .element = element_at(ElementKind::needle, 0x1400, standbyatt::ball_centre, standbyatt::pointer_pivot_in_bitmap,
-                          followed_by<tube>),
-    .source = token(0),
-    .table = bank_scale.data(), .point_count = static_cast<uint32_t>(bank_scale.size()),
-    .callback = bank_pointer,
-};
+NeedleElement pointer =
+    needle_at(standbyatt::bitmaps::bank_pointer, standbyatt::ball_centre, standbyatt::pointer_pivot_in_bitmap, token(0),
+              needle_scale<standbyatt::bank_scale>, bank_pointer, followed_by<tube>);
 
 IconElement tube = {
-    .element = element_at(ElementKind::icon, 0x1200, standbyatt::tube_position, {0, 0}, followed_by<slip_ball>),
+    .element = element_at(ElementKind::icon, standbyatt::bitmaps::tube, standbyatt::tube_position, {0, 0},
+                          followed_by<slip_ball>),
     .source = token(0),
     .switch_type = 3, .image_count = 2,
     .callback = lit_own_value,
@@ -68,7 +63,8 @@ IconElement tube = {
 
 // 26.5 pixels for 127 units of slip.
 SliderElement slip_ball = {
-    .element = element_at(ElementKind::slider, 0x1500, standbyatt::slip_ball_rest, {0, 0}, nullptr),
+    .element = element_at(ElementKind::slider, standbyatt::bitmaps::slip_ball, standbyatt::slip_ball_rest, {0, 0},
+                          nullptr),
     .x_source = token(kSlip), .x_scale = 0.208661417322835,
     .y_source = token(0), .y_scale = 0,
     .x_callback = lit_own_x,
@@ -79,17 +75,10 @@ Element* root = &background.element;
 
 MouseArea mouse_areas[] = {kMouseListParent, kMouseListEnd};
 
-const GaugeLifecycle life = {
-    .sound = &sound,
-    .first_draw_latch = &first_draw_latch,
-    .header_variables = header_variables, .header_variable_count = count_of(header_variables),
-    .named_variables = nullptr, .named_variable_count = 0,
-    .first_draw_reset = nullptr,
-    .update = nullptr,
-};
+constexpr GaugeDefinition gauge = {.root = &root, .mouse_areas = mouse_areas, .header_variables = header_variables};
 
 }  // namespace
 
-GaugeDescriptor module_gauge = gauge_descriptor(VORTANE_GAUGE_NAME, &root, mouse_areas, gauge_callback<life>);
+GaugeDescriptor module_gauge = define_gauge<gauge>(VORTANE_GAUGE_NAME);
 
 }  // namespace vortane

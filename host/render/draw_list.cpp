@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vortane/caches.h"
 #include "vortane/host/bitmaps.h"
 #include "vortane/host/element_kinds.h"
 #include "vortane/host/gauge_module.h"
@@ -39,6 +40,7 @@ std::optional<PictureSize> Placing::picture(uint32_t id) const { return size_of(
 DrawItem& Placing::next_item() {
   if (placed == list.items.size()) list.items.emplace_back();
   DrawItem& item = list.items[placed++];
+  if (!kCaches) item = DrawItem{};
   // Every field as a new item has it; the strings keep their storage.
   item.kind = DrawItemKind::picture;
   item.element = element;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "raster.h"
+#include "vortane/caches.h"
 
 namespace vortane::host::render {
 
@@ -60,6 +61,11 @@ Fonts::Face& Fonts::face(const std::filesystem::path& file) {
 }
 
 Fonts::Sized& Fonts::sized(std::string_view font_name, uint32_t weight, int32_t box_height) {
+  if (!kCaches) {
+    // Sizes and glyphs worked out afresh for each text; only the open faces stay.
+    recent_.clear();
+    sizes_.clear();
+  }
   const bool bold = weight >= 600;
   for (const Recent& r : recent_)
     if (r.bold == bold && r.box_height == box_height && r.font_name == font_name) return *r.sized;

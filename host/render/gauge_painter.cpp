@@ -6,6 +6,7 @@
 #include <string>
 
 #include "raster.h"
+#include "vortane/caches.h"
 #include "vortane/host/render/colour_rules.h"
 
 namespace vortane::host::render {
@@ -33,6 +34,7 @@ GaugePainter::GaugePainter(const GaugeModule& module, Fonts& fonts) : module_(mo
 GaugePainter::~GaugePainter() = default;
 
 raster::SampledLayer* GaugePainter::layer_for(size_t element) {
+  if (!kCaches) return nullptr;
   if (element >= layers_.size()) layers_.resize(element + 1);
   if (!layers_[element]) layers_[element] = std::make_unique<raster::SampledLayer>();
   return layers_[element].get();
@@ -91,10 +93,14 @@ Image GaugePainter::paint(const PaintOptions& options) {
 }
 
 void GaugePainter::paint_into(Image& frame, const PaintOptions& options) {
-  if (frame.width != width_ || frame.height != height_)
+  if (!kCaches || frame.width != width_ || frame.height != height_)
     frame = Image(width_, height_);
   else
     std::fill(frame.rgba.begin(), frame.rgba.end(), uint8_t{0});
+  if (!kCaches) {
+    draw(frame, place_gauge(module_, options.lighting));
+    return;
+  }
   place_gauge_into(list_, module_, options.lighting);
   draw(frame, list_);
 }
@@ -105,6 +111,12 @@ const Image& GaugePainter::paint_face(const PaintOptions& options) {
 }
 
 void GaugePainter::draw(Image& frame, const DrawList& list) {
+  if (!kCaches) {
+    // Every bitmap decoded afresh for the frame, and no samples kept.
+    pictures_.clear();
+    windows_.clear();
+    layers_.clear();
+  }
   for (const DrawItem& item : list.items) draw_item(frame, item);
 }
 

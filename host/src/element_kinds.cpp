@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "vortane/caches.h"
 #include "vortane/host/gauge_module.h"
 #include "vortane/host/render/draw_list.h"
 #include "vortane/host/render/placement.h"
@@ -121,7 +122,9 @@ void place_string(const ElementState& state, Placing& placing) {
   const auto& string = as<StringElement>(e);
   if (!state.text) return;
   // Kept between calls: its strings' storage serves every text placed.
-  thread_local DrawItem item;
+  thread_local DrawItem kept;
+  DrawItem fresh;
+  DrawItem& item = kCaches ? kept : fresh;
   item.kind = DrawItemKind::text;
   item.text.assign(state.text.get(), strnlen(state.text.get(), kTextCapacity));
   item.font.assign(string.font_name, strnlen(string.font_name, sizeof string.font_name));

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "vortane/caches.h"
 #include "vortane/numbers.h"
 
 namespace vortane::host {
@@ -23,10 +24,12 @@ bool SimVariables::integer_typed(uint32_t token) {
          token == kIntegerTypedTokens[3];
 }
 
-SimVariables::Value& SimVariables::at(uint32_t token) { return token < kTableTokens ? table_[token] : values_[token]; }
+SimVariables::Value& SimVariables::at(uint32_t token) {
+  return kCaches && token < kTableTokens ? table_[token] : values_[token];
+}
 
 const SimVariables::Value* SimVariables::find(uint32_t token) const {
-  if (token < kTableTokens) return &table_[token];
+  if (kCaches && token < kTableTokens) return &table_[token];
   const auto it = values_.find(token);
   return it == values_.end() ? nullptr : &it->second;
 }

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "artgen/gauge_art.h"
+#include "autopilot/bitmaps.h"
 #include "autopilot/geometry.h"
 
 namespace artgen {
@@ -212,19 +213,19 @@ Canvas wheel_window() { return Canvas(autopilot::wheel_window_width, autopilot::
 
 std::vector<Picture> draw_autopilot() {
   std::vector<Picture> out;
-  out.push_back({0x100, panel()});
-  out.push_back({0x1101, lit_lamp()});
-  out.push_back({0x1600, lit_lamp()});
-  out.push_back({0x1400, crs_knob()});
-  out.push_back({0x1401, knob_window(61, 38, autopilot::crs_knob, false)});
-  out.push_back({0x1200, bracket_knob()});
-  out.push_back({0x1201, knob_window(242, 86, autopilot::speed_knob, true)});
-  out.push_back({0x2200, bracket_knob()});
-  out.push_back({0x2201, knob_window(337, 85, autopilot::hdg_knob, true)});
-  out.push_back({0x1800, knob_face()});
-  out.push_back({0x1801, knob_window(436, 88, autopilot::alt_knob, false)});
-  out.push_back({0x2000, wheel_strip()});
-  out.push_back({0x2001, wheel_window()});
+  out.push_back({autopilot::bitmaps::face, panel()});
+  out.push_back({autopilot::bitmaps::lit_lamp, lit_lamp()});
+  out.push_back({autopilot::bitmaps::nav_lit_lamp, lit_lamp()});
+  out.push_back({autopilot::bitmaps::crs_knob, crs_knob()});
+  out.push_back({autopilot::bitmaps::crs_knob_window, knob_window(61, 38, autopilot::crs_knob, false)});
+  out.push_back({autopilot::bitmaps::speed_knob, bracket_knob()});
+  out.push_back({autopilot::bitmaps::speed_knob_window, knob_window(242, 86, autopilot::speed_knob, true)});
+  out.push_back({autopilot::bitmaps::hdg_knob, bracket_knob()});
+  out.push_back({autopilot::bitmaps::hdg_knob_window, knob_window(337, 85, autopilot::hdg_knob, true)});
+  out.push_back({autopilot::bitmaps::alt_knob, knob_face()});
+  out.push_back({autopilot::bitmaps::alt_knob_window, knob_window(436, 88, autopilot::alt_knob, false)});
+  out.push_back({autopilot::bitmaps::vs_wheel, wheel_strip()});
+  out.push_back({autopilot::bitmaps::vs_wheel_window, wheel_window()});
   return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include "artgen/gauge_art.h"
 #include "artgen/text.h"
+#include "combi/bitmaps.h"
 #include "combi/geometry.h"
 
 namespace artgen {
@@ -171,11 +172,12 @@ Canvas tape() {
 
 std::vector<Picture> draw_combi() {
   std::vector<Picture> out;
-  out.push_back({0x100, Canvas(190, 190)});
-  out.push_back({0x1600, face()});
-  out.push_back({0x1400, needle()});
-  out.push_back({0x1700, tape()});
-  out.push_back({0x1701, Canvas(combi::tape_window_width, combi::tape_window_height, window)});
+  out.push_back({combi::bitmaps::background, Canvas(190, 190)});
+  out.push_back({combi::bitmaps::face, face()});
+  out.push_back({combi::bitmaps::altimeter_needle, needle()});
+  out.push_back({combi::bitmaps::airspeed_tape, tape()});
+  out.push_back(
+      {combi::bitmaps::airspeed_tape_window, Canvas(combi::tape_window_width, combi::tape_window_height, window)});
   return out;
 }
 

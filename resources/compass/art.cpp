@@ -5,6 +5,7 @@
 
 #include "artgen/gauge_art.h"
 #include "artgen/text.h"
+#include "compass/bitmaps.h"
 #include "compass/geometry.h"
 
 namespace artgen {
@@ -88,9 +89,9 @@ Canvas card_window() {
 
 std::vector<Picture> draw_compass() {
   std::vector<Picture> out;
-  out.push_back({0x100, Canvas(180, 180)});
-  out.push_back({0x1100, card()});
-  out.push_back({0x1101, card_window()});
+  out.push_back({compass::bitmaps::background, Canvas(180, 180)});
+  out.push_back({compass::bitmaps::card, card()});
+  out.push_back({compass::bitmaps::card_window, card_window()});
   return out;
 }
 

@@ -10,6 +10,7 @@
 
 #include "artgen/gauge_art.h"
 #include "artgen/text.h"
+#include "eicas1/bitmaps.h"
 #include "eicas1/geometry.h"
 
 namespace artgen {
@@ -158,16 +159,17 @@ Canvas flap_scale(int green) {
 
 std::vector<Picture> draw_eicas1() {
   std::vector<Picture> out;
-  out.push_back({0x100, Canvas(168, 220)});
-  out.push_back({0x1600, painted_dials()});
-  out.push_back({0x1100, arrow_needle()});
-  out.push_back({0x1200, fan_needle()});
-  out.push_back({0x1300, gear_boxes(Gear::up)});
-  out.push_back({0x1301, gear_boxes(Gear::transit)});
-  out.push_back({0x1302, gear_boxes(Gear::down)});
-  for (int k = 0; k <= 4; ++k) out.push_back({0x1400 + static_cast<std::uint32_t>(k), flap_scale(k)});
-  out.push_back({0x2400, Canvas(67, 14, gear_cover)});
-  out.push_back({0x2900, Canvas(168, 220, screen_cover)});
+  out.push_back({eicas1::bitmaps::screen, Canvas(168, 220)});
+  out.push_back({eicas1::bitmaps::painted_dials, painted_dials()});
+  out.push_back({eicas1::bitmaps::arrow_needle, arrow_needle()});
+  out.push_back({eicas1::bitmaps::fan_needle, fan_needle()});
+  out.push_back({eicas1::bitmaps::gear_boxes, gear_boxes(Gear::up)});
+  out.push_back({eicas1::bitmaps::gear_boxes_in_transit, gear_boxes(Gear::transit)});
+  out.push_back({eicas1::bitmaps::gear_boxes_down, gear_boxes(Gear::down)});
+  for (int k = 0; k <= 4; ++k)
+    out.push_back({eicas1::bitmaps::flap_scale + static_cast<std::uint32_t>(k), flap_scale(k)});
+  out.push_back({eicas1::bitmaps::gear_cover, Canvas(67, 14, gear_cover)});
+  out.push_back({eicas1::bitmaps::screen_cover, Canvas(168, 220, screen_cover)});
   return out;
 }
 

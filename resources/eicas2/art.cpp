@@ -9,6 +9,7 @@
 
 #include "artgen/gauge_art.h"
 #include "artgen/text.h"
+#include "eicas2/bitmaps.h"
 #include "eicas2/geometry.h"
 
 namespace artgen {
@@ -179,16 +180,17 @@ Canvas stab_pointer() {
 
 std::vector<Picture> draw_eicas2() {
   std::vector<Picture> out;
-  out.push_back({0x100, Canvas(eicas2::face_width, eicas2::face_height)});
-  out.push_back({0x1600, painted_scales()});
-  out.push_back({0x1400, aileron_needle()});
-  out.push_back({0x2000, bar_needle(17)});
-  out.push_back({0x2100, bar_needle(17)});
-  out.push_back({0x1200, bar_needle(17)});
-  out.push_back({0x2300, Canvas(eicas2::apu_cover_width, eicas2::apu_cover_height, apu_cover)});
-  out.push_back({0x2800, stab_pointer()});
-  out.push_back({0x2801, Canvas(eicas2::stab_window_width, eicas2::stab_window_height, window)});
-  out.push_back({0x1900, Canvas(eicas2::face_width, eicas2::face_height, screen_cover)});
+  out.push_back({eicas2::bitmaps::screen, Canvas(eicas2::face_width, eicas2::face_height)});
+  out.push_back({eicas2::bitmaps::painted_scales, painted_scales()});
+  out.push_back({eicas2::bitmaps::aileron_needle, aileron_needle()});
+  out.push_back({eicas2::bitmaps::bar_needle, bar_needle(17)});
+  out.push_back({eicas2::bitmaps::egt_needle, bar_needle(17)});
+  out.push_back({eicas2::bitmaps::spare_needle, bar_needle(17)});
+  out.push_back({eicas2::bitmaps::apu_cover, Canvas(eicas2::apu_cover_width, eicas2::apu_cover_height, apu_cover)});
+  out.push_back({eicas2::bitmaps::stab_pointer, stab_pointer()});
+  out.push_back(
+      {eicas2::bitmaps::stab_pointer_window, Canvas(eicas2::stab_window_width, eicas2::stab_window_height, window)});
+  out.push_back({eicas2::bitmaps::screen_cover, Canvas(eicas2::face_width, eicas2::face_height, screen_cover)});
   return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include "artgen/gauge_art.h"
 #include "artgen/text.h"
+#include "elecpanel/bitmaps.h"
 #include "elecpanel/geometry.h"
 
 namespace artgen {
@@ -166,13 +167,15 @@ Canvas lever(bool down) {
 
 std::vector<Picture> draw_elecpanel() {
   std::vector<Picture> out;
-  out.push_back({0x100, panel()});
-  for (std::uint32_t base : {0x1900u, 0x2000u}) {
+  out.push_back({elecpanel::bitmaps::face, panel()});
+  for (std::uint32_t base : {elecpanel::bitmaps::dc_lamp, elecpanel::bitmaps::ac_lamp}) {
     out.push_back({base, power_lamp(Lit::none)});
     out.push_back({base + 1, power_lamp(Lit::avail)});
     out.push_back({base + 2, power_lamp(Lit::in_use)});
   }
-  for (std::uint32_t base : {0x2100u, 0x2200u, 0x2300u, 0x2400u, 0x2500u}) {
+  for (std::uint32_t base :
+       {elecpanel::bitmaps::dc_service_lever, elecpanel::bitmaps::battery_lever, elecpanel::bitmaps::gen1_lever,
+        elecpanel::bitmaps::apu_gen_lever, elecpanel::bitmaps::gen2_lever}) {
     out.push_back({base, lever(false)});
     out.push_back({base + 1, lever(true)});
   }

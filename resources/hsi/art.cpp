@@ -11,6 +11,7 @@
 
 #include "artgen/gauge_art.h"
 #include "artgen/text.h"
+#include "hsi/bitmaps.h"
 #include "hsi/geometry.h"
 
 namespace artgen {
@@ -247,30 +248,32 @@ Canvas direction_window() {
 std::vector<Picture> draw_hsi() {
   const int arc = hsi::arc_picture_size, rose = hsi::rose_picture_size;
   std::vector<Picture> out;
-  out.push_back({0x100, screen()});
-  out.push_back({0x2400, arc_card()});
-  out.push_back({0x2401, arc_card_window()});
-  out.push_back({0x1200, course_arrow(arc, 141.0f, 15.0f, 49.0f, static_cast<float>(hsi::arc_deviation_pixels))});
-  out.push_back({0x1201, Canvas(hsi::screen_width, hsi::screen_height, window)});
-  out.push_back({0x1600, deviation_bar(arc, 46.0f, 1.6f)});
-  out.push_back({0x1601, Canvas(hsi::screen_width, hsi::screen_height, window)});
-  out.push_back({0x2800, arc_selected_heading_line()});
-  out.push_back({0x2801, arc_selected_heading_window()});
-  out.push_back({0x3300, bearing_pointer(arc, 143.0f)});
-  out.push_back({0x3301, Canvas(hsi::screen_width, hsi::screen_height, window)});
-  out.push_back({0x1400, rose_card()});
-  out.push_back({0x1401, rose_card_window()});
-  out.push_back({0x3000, course_arrow(rose, 83.0f, 12.0f, 36.0f, static_cast<float>(hsi::rose_deviation_pixels))});
-  out.push_back({0x3001, screen_window(hsi::rose_pointer_window)});
-  out.push_back({0x2000, deviation_bar(rose, 34.0f, 1.0f)});
-  out.push_back({0x2001, screen_window(hsi::rose_pointer_window)});
-  out.push_back({0x2600, rose_heading_bug()});
-  out.push_back({0x2601, screen_window(hsi::rose_pointer_window)});
-  out.push_back({0x2200, bearing_pointer(rose, 84.0f)});
-  out.push_back({0x2201, rose_bearing_window()});
-  out.push_back({0x1800, direction_arrow()});
-  out.push_back({0x1801, direction_window()});
-  out.push_back({0x3200, Canvas(hsi::screen_width, hsi::screen_height, screen_cover)});
+  out.push_back({hsi::bitmaps::screen, screen()});
+  out.push_back({hsi::bitmaps::arc_card, arc_card()});
+  out.push_back({hsi::bitmaps::arc_card_window, arc_card_window()});
+  out.push_back({hsi::bitmaps::arc_course_arrow,
+                 course_arrow(arc, 141.0f, 15.0f, 49.0f, static_cast<float>(hsi::arc_deviation_pixels))});
+  out.push_back({hsi::bitmaps::arc_course_arrow_window, Canvas(hsi::screen_width, hsi::screen_height, window)});
+  out.push_back({hsi::bitmaps::arc_deviation_bar, deviation_bar(arc, 46.0f, 1.6f)});
+  out.push_back({hsi::bitmaps::arc_deviation_bar_window, Canvas(hsi::screen_width, hsi::screen_height, window)});
+  out.push_back({hsi::bitmaps::arc_selected_heading_line, arc_selected_heading_line()});
+  out.push_back({hsi::bitmaps::arc_selected_heading_line_window, arc_selected_heading_window()});
+  out.push_back({hsi::bitmaps::arc_bearing_pointer, bearing_pointer(arc, 143.0f)});
+  out.push_back({hsi::bitmaps::arc_bearing_pointer_window, Canvas(hsi::screen_width, hsi::screen_height, window)});
+  out.push_back({hsi::bitmaps::rose_card, rose_card()});
+  out.push_back({hsi::bitmaps::rose_card_window, rose_card_window()});
+  out.push_back({hsi::bitmaps::rose_course_arrow,
+                 course_arrow(rose, 83.0f, 12.0f, 36.0f, static_cast<float>(hsi::rose_deviation_pixels))});
+  out.push_back({hsi::bitmaps::rose_course_arrow_window, screen_window(hsi::rose_pointer_window)});
+  out.push_back({hsi::bitmaps::rose_deviation_bar, deviation_bar(rose, 34.0f, 1.0f)});
+  out.push_back({hsi::bitmaps::rose_deviation_bar_window, screen_window(hsi::rose_pointer_window)});
+  out.push_back({hsi::bitmaps::rose_heading_bug, rose_heading_bug()});
+  out.push_back({hsi::bitmaps::rose_heading_bug_window, screen_window(hsi::rose_pointer_window)});
+  out.push_back({hsi::bitmaps::rose_bearing_pointer, bearing_pointer(rose, 84.0f)});
+  out.push_back({hsi::bitmaps::rose_bearing_pointer_window, rose_bearing_window()});
+  out.push_back({hsi::bitmaps::direction_arrow, direction_arrow()});
+  out.push_back({hsi::bitmaps::direction_arrow_window, direction_window()});
+  out.push_back({hsi::bitmaps::screen_cover, Canvas(hsi::screen_width, hsi::screen_height, screen_cover)});
   return out;
 }
 

@@ -13,6 +13,7 @@
 
 #include "artgen/gauge_art.h"
 #include "artgen/text.h"
+#include "pfd/bitmaps.h"
 #include "pfd/geometry.h"
 
 namespace artgen {
@@ -471,38 +472,38 @@ Canvas screen_cover() {
 
 std::vector<Picture> draw_pfd() {
   std::vector<Picture> out;
-  out.push_back({0x100, screen()});
-  out.push_back({0x3500, scale_overlay()});
-  out.push_back({0x3600, attitude_sphere()});
-  out.push_back({0x3601, attitude_window()});
-  out.push_back({0x1200, rose_card()});
-  out.push_back({0x1201, rose_window()});
-  out.push_back({0x1400, bank_pointer()});
-  out.push_back({0x3000, airspeed_tape()});
-  out.push_back({0x3001, airspeed_window()});
-  out.push_back({0x1600, altitude_tape()});
-  out.push_back({0x1601, altitude_window()});
-  out.push_back({0x2000, drum(pfd::ten_thousands_drum)});
-  out.push_back({0x2001, drum_window(pfd::ten_thousands_drum, true)});
-  out.push_back({0x2200, drum(pfd::thousands_drum)});
-  out.push_back({0x2201, drum_window(pfd::thousands_drum, false)});
-  out.push_back({0x1800, deviation_bar()});
-  out.push_back({0x1801, heading_window(false)});
-  out.push_back({0x3200, course_arrow()});
-  out.push_back({0x3201, heading_window(false)});
-  out.push_back({0x2800, heading_bug()});
-  out.push_back({0x2801, heading_window(true)});
-  out.push_back({0x3400, bearing_pointer()});
-  out.push_back({0x3401, heading_window(false)});
-  out.push_back({0x2400, glideslope_pointer()});
-  out.push_back({0x2600, vertical_speed_pointer()});
-  out.push_back({0x3800, speed_bug()});
-  out.push_back({0x3801, filled(13, 181, window)});
-  out.push_back({0x4000, filled(3, 117, magenta)});
-  out.push_back({0x4001, filled(117, 117, window)});
-  out.push_back({0x4200, filled(117, 3, magenta)});
-  out.push_back({0x4201, filled(117, 117, window)});
-  out.push_back({0x4400, screen_cover()});
+  out.push_back({pfd::bitmaps::screen, screen()});
+  out.push_back({pfd::bitmaps::scale_overlay, scale_overlay()});
+  out.push_back({pfd::bitmaps::attitude_sphere, attitude_sphere()});
+  out.push_back({pfd::bitmaps::attitude_sphere_window, attitude_window()});
+  out.push_back({pfd::bitmaps::heading_rose, rose_card()});
+  out.push_back({pfd::bitmaps::heading_rose_window, rose_window()});
+  out.push_back({pfd::bitmaps::bank_pointer, bank_pointer()});
+  out.push_back({pfd::bitmaps::speed_tape, airspeed_tape()});
+  out.push_back({pfd::bitmaps::speed_tape_window, airspeed_window()});
+  out.push_back({pfd::bitmaps::altitude_tape, altitude_tape()});
+  out.push_back({pfd::bitmaps::altitude_tape_window, altitude_window()});
+  out.push_back({pfd::bitmaps::ten_thousands_drum, drum(pfd::ten_thousands_drum)});
+  out.push_back({pfd::bitmaps::ten_thousands_drum_window, drum_window(pfd::ten_thousands_drum, true)});
+  out.push_back({pfd::bitmaps::thousands_drum, drum(pfd::thousands_drum)});
+  out.push_back({pfd::bitmaps::thousands_drum_window, drum_window(pfd::thousands_drum, false)});
+  out.push_back({pfd::bitmaps::deviation_bar, deviation_bar()});
+  out.push_back({pfd::bitmaps::deviation_bar_window, heading_window(false)});
+  out.push_back({pfd::bitmaps::course_arrow, course_arrow()});
+  out.push_back({pfd::bitmaps::course_arrow_window, heading_window(false)});
+  out.push_back({pfd::bitmaps::heading_bug, heading_bug()});
+  out.push_back({pfd::bitmaps::heading_bug_window, heading_window(true)});
+  out.push_back({pfd::bitmaps::bearing_pointer, bearing_pointer()});
+  out.push_back({pfd::bitmaps::bearing_pointer_window, heading_window(false)});
+  out.push_back({pfd::bitmaps::glideslope_pointer, glideslope_pointer()});
+  out.push_back({pfd::bitmaps::vertical_speed_pointer, vertical_speed_pointer()});
+  out.push_back({pfd::bitmaps::speed_bug, speed_bug()});
+  out.push_back({pfd::bitmaps::speed_bug_window, filled(13, 181, window)});
+  out.push_back({pfd::bitmaps::fd_roll_bar, filled(3, 117, magenta)});
+  out.push_back({pfd::bitmaps::fd_roll_bar_window, filled(117, 117, window)});
+  out.push_back({pfd::bitmaps::fd_pitch_bar, filled(117, 3, magenta)});
+  out.push_back({pfd::bitmaps::fd_pitch_bar_window, filled(117, 117, window)});
+  out.push_back({pfd::bitmaps::screen_cover, screen_cover()});
   return out;
 }
 

@@ -10,6 +10,7 @@
 
 #include "artgen/gauge_art.h"
 #include "artgen/text.h"
+#include "standbyatt/bitmaps.h"
 #include "standbyatt/geometry.h"
 
 namespace artgen {
@@ -196,12 +197,12 @@ Canvas inclinometer_ball() {
 
 std::vector<Picture> draw_standbyatt() {
   std::vector<Picture> out;
-  out.push_back({0x100, face()});
-  out.push_back({0x1600, ball()});
-  out.push_back({0x1601, ball_window()});
-  out.push_back({0x1400, bank_pointer()});
-  out.push_back({0x1200, inclinometer_tube()});
-  out.push_back({0x1500, inclinometer_ball()});
+  out.push_back({standbyatt::bitmaps::background, face()});
+  out.push_back({standbyatt::bitmaps::ball, ball()});
+  out.push_back({standbyatt::bitmaps::ball_window, ball_window()});
+  out.push_back({standbyatt::bitmaps::bank_pointer, bank_pointer()});
+  out.push_back({standbyatt::bitmaps::tube, inclinometer_tube()});
+  out.push_back({standbyatt::bitmaps::slip_ball, inclinometer_ball()});
   return out;
 }
 

@@ -80,6 +80,37 @@ TEST(SimVariables, RefreshWritesTheFormTheTokenDelivers) {
   EXPECT_EQ(slot.value.number, 0.0);
 }
 
+// The small tokens live in a table and the others in a map: at the table's
+// last token, the first beyond it and the largest token, each form reads 0
+// until set, reads back what was set, and leaves its neighbours alone.
+TEST(SimVariables, TokensAtTheEdgesOfTheTable) {
+  const uint32_t edges[] = {4095, 4096, 4097, 0xFFFFFFFE, 0xFFFFFFFF};
+  SimVariables fresh;
+  for (const uint32_t token : edges) {
+    EXPECT_EQ(fresh.number(token), 0.0) << token;
+    EXPECT_EQ(fresh.integer(token), 0) << token;
+    vortane::ModuleVariable slot{};
+    std::memset(&slot.value, 0xAB, sizeof slot.value);
+    slot.token = token;
+    fresh.refresh(slot);
+    EXPECT_EQ(slot.value.number, 0.0) << token;
+  }
+
+  SimVariables v;
+  for (size_t i = 0; i < std::size(edges); ++i) v.set(edges[i], 100.5 + static_cast<double>(i));
+  v.set_integer(4096, -7);
+  for (size_t i = 0; i < std::size(edges); ++i) {
+    const double expected = edges[i] == 4096 ? -7.0 : 100.5 + static_cast<double>(i);
+    EXPECT_EQ(v.number(edges[i]), expected) << edges[i];
+    EXPECT_EQ(v.integer(edges[i]), static_cast<int32_t>(expected)) << edges[i];
+    vortane::ModuleVariable slot{};
+    slot.token = edges[i];
+    v.refresh(slot);
+    EXPECT_EQ(slot.value.number, expected) << edges[i];
+  }
+  EXPECT_EQ(v.number(4094), 0.0);
+}
+
 TEST(NamedVariables, StorageIsCreatedOnFirstUseAndNeverMoves) {
   NamedVariables named;
   EXPECT_FALSE(named.value("display"));

@@ -12,6 +12,7 @@
 #include "flight.h"
 #include "journal.h"
 #include "sim_model.h"
+#include "vortane/simulator.h"
 
 namespace panel::preview {
 namespace {
@@ -39,37 +40,37 @@ TEST(SimulatorModel, KeyEventsMoveTheirTokens) {
     double after;
   } cases[] = {
       // Modes toggle; only exactly 1 counts as on, as the lamps read them.
-      {66241, 364, 0, 1},
-      {66241, 364, 1, 0},
-      {66241, 364, 0.5, 1},
-      {65798, 106, 1, 0},
-      {65792, 103, 0, 1},
-      {65918, 117, 0, 1},
-      {65891, 115, 0, 1},
-      {66288, 792, 0, 1},
+      {vortane::keys::battery_master, vortane::tokens::battery_master, 0, 1},
+      {vortane::keys::battery_master, vortane::tokens::battery_master, 1, 0},
+      {vortane::keys::battery_master, vortane::tokens::battery_master, 0.5, 1},
+      {vortane::keys::heading_hold, vortane::tokens::heading_hold, 1, 0},
+      {vortane::keys::autopilot_engage, vortane::tokens::autopilot_engaged, 0, 1},
+      {vortane::keys::mach_hold, vortane::tokens::mach_hold, 0, 1},
+      {vortane::keys::speed_hold, vortane::tokens::speed_hold, 0, 1},
+      {vortane::keys::flight_director, vortane::tokens::flight_director, 0, 1},
       // Disconnect and capture only ever switch off.
-      {65791, 103, 1, 0},
-      {65791, 103, 0, 0},
-      {65815, 106, 1, 0},
+      {vortane::keys::autopilot_disconnect, vortane::tokens::autopilot_engaged, 1, 0},
+      {vortane::keys::autopilot_disconnect, vortane::tokens::autopilot_engaged, 0, 0},
+      {vortane::keys::heading_hold_off, vortane::tokens::heading_hold, 1, 0},
       // Headings wrap around the compass rose.
-      {65879, 107, 270, 271},
-      {65879, 107, 359, 0},
-      {65880, 107, 0, 359},
-      {65663, 854, 359.5, 0},
-      {65662, 854, 0, 359},
-      {65662, 854, 10.5, 10},
+      {vortane::keys::selected_heading_up, vortane::tokens::selected_heading, 270, 271},
+      {vortane::keys::selected_heading_up, vortane::tokens::selected_heading, 359, 0},
+      {vortane::keys::selected_heading_down, vortane::tokens::selected_heading, 0, 359},
+      {vortane::keys::course_up, vortane::tokens::course, 359.5, 0},
+      {vortane::keys::course_down, vortane::tokens::course, 0, 359},
+      {vortane::keys::course_down, vortane::tokens::course, 10.5, 10},
       // Selected values stay within what the panel sets.
-      {65892, 109, 5000, 5100},
-      {65892, 109, 50000, 50000},
-      {65893, 109, 0, 0},
-      {65896, 116, 160, 161},
-      {65897, 116, 100, 100},
-      {65916, 118, 0.89, 0.9},
-      {65917, 118, 0.6, 0.59},
-      {65894, 120, 0, 100},
-      {65895, 120, -6000, -6000},
-      {65883, 76, 29.92, 29.93},
-      {65884, 76, 28, 28},
+      {vortane::keys::selected_altitude_up, vortane::tokens::selected_altitude, 5000, 5100},
+      {vortane::keys::selected_altitude_up, vortane::tokens::selected_altitude, 50000, 50000},
+      {vortane::keys::selected_altitude_down, vortane::tokens::selected_altitude, 0, 0},
+      {vortane::keys::selected_speed_up, vortane::tokens::selected_speed, 160, 161},
+      {vortane::keys::selected_speed_down, vortane::tokens::selected_speed, 100, 100},
+      {vortane::keys::selected_mach_up, vortane::tokens::selected_mach, 0.89, 0.9},
+      {vortane::keys::selected_mach_down, vortane::tokens::selected_mach, 0.6, 0.59},
+      {vortane::keys::selected_vertical_speed_up, vortane::tokens::selected_vertical_speed, 0, 100},
+      {vortane::keys::selected_vertical_speed_down, vortane::tokens::selected_vertical_speed, -6000, -6000},
+      {vortane::keys::baro_setting_up, vortane::tokens::baro_inches, 29.92, 29.93},
+      {vortane::keys::baro_setting_down, vortane::tokens::baro_inches, 28, 28},
   };
   for (const Case& c : cases) {
     Tokens tokens;
@@ -85,23 +86,23 @@ TEST(SimulatorModel, AHundredStepsLandOnTheGrid) {
   Tokens tokens;
   tokens.values[76] = 29.92;
   for (int i = 0; i < 100; ++i)
-    for (const Line& line : answer_key_event(65883, tokens.reader())) tokens.apply(line);
+    for (const Line& line : answer_key_event(vortane::keys::baro_setting_up, tokens.reader())) tokens.apply(line);
   EXPECT_EQ(tokens.values[76], 30.92);
 }
 
 TEST(SimulatorModel, TheMillibarSettingFollowsTheInches) {
   Tokens tokens;
   tokens.values[76] = 29.92;
-  for (const Line& line : answer_key_event(65883, tokens.reader())) tokens.apply(line);
+  for (const Line& line : answer_key_event(vortane::keys::baro_setting_up, tokens.reader())) tokens.apply(line);
   EXPECT_NEAR(tokens.values[75], 29.93 * 33.8639, 1e-9);
 }
 
 TEST(SimulatorModel, UnknownEventsAreLeftAlone) {
   Tokens tokens;
-  EXPECT_TRUE(answer_key_event(65814, tokens.reader()).empty());
+  EXPECT_TRUE(answer_key_event(vortane::keys::heading_button_second, tokens.reader()).empty());
   EXPECT_TRUE(answer_key_event(0, tokens.reader()).empty());
-  EXPECT_FALSE(key_event_name(65814).has_value());
-  EXPECT_EQ(key_event_name(66241), "battery master");
+  EXPECT_FALSE(key_event_name(vortane::keys::heading_button_second).has_value());
+  EXPECT_EQ(key_event_name(vortane::keys::battery_master), "battery master");
 }
 
 TEST(SimulatorModel, OwnerControlsWriteTheNamedVariables) {

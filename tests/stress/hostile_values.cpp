@@ -26,7 +26,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,44 +54,6 @@ const char* const kOtherServices[] = {"0", "5", "7", "11", "13", "-1", "21474836
 template <size_t N>
 const char* any_of(std::mt19937_64& rng, const char* const (&list)[N]) {
   return list[rng() % N];
-}
-
-struct GaugeReads {
-  std::vector<uint32_t> tokens;    // header variables, then element sources; no repeats, no 0
-  std::vector<std::string> named;  // named variables it bound
-  size_t mouse_areas = 0;
-};
-
-void collect_sources(const json& field, std::set<uint32_t>& seen, std::vector<uint32_t>& tokens) {
-  auto take = [&](const json& t) {
-    if (!t.is_number_unsigned() && !t.is_number_integer()) return;
-    const auto token = t.get<uint32_t>();
-    if (token != 0 && seen.insert(token).second) tokens.push_back(token);
-  };
-  if (field.is_array())
-    for (const json& t : field) take(t);
-  else
-    take(field);
-}
-
-std::optional<GaugeReads> what_it_reads(const std::string& gauge, std::string& why) {
-  const ProgramRun run = run_probe("load " + gauge + "\ncycle\ndescribe " + gauge + "\ndump " + gauge + "\n");
-  std::string bad;
-  const auto lines = json_lines(run.out, bad);
-  if (run.status != 0 || !lines || lines->size() != 2) {
-    why = "cannot describe " + gauge + ": status " + std::to_string(run.status) + ", " + run.err + bad;
-    return std::nullopt;
-  }
-  const json& described = (*lines)[0];
-  GaugeReads reads;
-  std::set<uint32_t> seen;
-  collect_sources(described.at("header"), seen, reads.tokens);
-  for (const json& element : described.at("elements"))
-    for (const char* key : {"source", "sources", "x_source", "y_source", "rotation_source"})
-      if (element.contains(key)) collect_sources(element.at(key), seen, reads.tokens);
-  for (const auto& [name, value] : (*lines)[1].at("named").items()) reads.named.push_back(name);
-  reads.mouse_areas = described.at("mouse_areas").size();
-  return reads;
 }
 
 struct Script {
@@ -193,31 +154,14 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<uint64_t> first_seed;
-  uint64_t seeds = 1;
-  size_t sets = 50;
+  const auto options = read_run_options(argc, argv, {"--sets", "--gauge", "--keep"});
+  const size_t sets = options ? options->number("--sets", 50) : 0;
+  if (!options || sets == 0) return usage();
+  const uint64_t first = options->first_seed, seeds = options->seeds;
   std::optional<std::string> only;
   std::optional<fs::path> keep;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (i + 1 == argc) return usage();
-    const char* value = argv[++i];
-    if (arg == "--seed" || arg == "--first-seed")
-      first_seed = std::strtoull(value, nullptr, 10);
-    else if (arg == "--seeds")
-      seeds = std::strtoull(value, nullptr, 10);
-    else if (arg == "--sets")
-      sets = std::strtoull(value, nullptr, 10);
-    else if (arg == "--gauge")
-      only = value;
-    else if (arg == "--keep")
-      keep = value;
-    else
-      return usage();
-    if (arg == "--seed") seeds = 1;
-  }
-  if (seeds == 0 || sets == 0) return usage();
-  const uint64_t first = first_seed.value_or(fresh_seed());
+  if (options->values.count("--gauge") != 0) only = options->values.at("--gauge");
+  if (options->values.count("--keep") != 0) keep = options->values.at("--keep");
   if (keep) fs::create_directories(*keep);
   std::printf("hostile values: seeds %" PRIu64 " to %" PRIu64 " (run one again with --seed S)\n", first,
               first + seeds - 1);

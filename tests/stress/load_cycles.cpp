@@ -2,9 +2,9 @@
 // clicked on every area, killed and unloaded, round after round, in one
 // process, watching what a long-running host must not accumulate:
 //
-//   - heap in use (the allocator's count of live bytes; under
-//     AddressSanitizer its own count), after the first rounds have filled
-//     the caches;
+//   - heap in use (the allocator's count of live bytes, taken with its
+//     per-thread cache off; under AddressSanitizer its own count), after
+//     the first round has filled what is filled once;
 //   - open file descriptors;
 //   - mappings of a module file, a refused file or the sound library once
 //     every module of the round is unloaded: a reference left behind keeps
@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,30 @@ size_t heap_in_use() {
   return __sanitizer_get_current_allocated_bytes();
 #else
   return mallinfo2().uordblks;
+#endif
+}
+
+// The allocator's per-thread cache keeps freed chunks of each size for the
+// next request of that size, and its count of bytes in use counts them: the
+// cache fills over the first hundred rounds or so, a step whenever a size
+// comes for the first time, which reads as growth on a short run. With the
+// cache off the count is what the program holds. It can only be turned off
+// before the program starts, so the program starts itself again.
+constexpr const char* kTunables = "GLIBC_TUNABLES";
+constexpr const char* kNoThreadCache = "glibc.malloc.tcache_count=0";
+
+void restart_without_thread_cache(char** argv) {
+#if !defined(__SANITIZE_ADDRESS__)
+  const char* tunables = std::getenv(kTunables);
+  if (tunables != nullptr && std::strstr(tunables, kNoThreadCache) != nullptr) return;
+  const std::string value =
+      tunables != nullptr && *tunables != '\0' ? std::string(tunables) + ":" + kNoThreadCache : kNoThreadCache;
+  setenv(kTunables, value.c_str(), 1);
+  execv("/proc/self/exe", argv);
+  std::fprintf(stderr, "load_cycles: cannot start again with %s (%s); the heap is counted with the cache on\n",
+               kNoThreadCache, std::strerror(errno));
+#else
+  (void)argv;
 #endif
 }
 
@@ -175,6 +200,7 @@ int one_round(const std::vector<fs::path>& modules, const std::vector<fs::path>&
 }  // namespace
 
 int main(int argc, char** argv) {
+  restart_without_thread_cache(argv);
   uint64_t rounds = 1000;
   std::optional<uint64_t> seed_arg;
   Fault fault = Fault::none;
@@ -196,8 +222,8 @@ int main(int argc, char** argv) {
   std::vector<fs::path> modules;
   for (const std::string& gauge : vortane::stress::gauge_list())
     modules.push_back(vortane::stress::module_dir() / (gauge + ".so"));
-  if (modules.empty() || rounds < 10) {
-    std::fputs("load_cycles: no modules, or fewer than 10 rounds\n", stderr);
+  if (modules.empty() || rounds < 2) {
+    std::fputs("load_cycles: no modules, or fewer than 2 rounds\n", stderr);
     return 2;
   }
   // Line by line: what a round found is on the page before a sanitizer's
@@ -210,9 +236,9 @@ int main(int argc, char** argv) {
   std::vector<fs::path> watched = modules;
   watched.insert(watched.end(), refused.begin(), refused.end());
 
-  // The first rounds fill what is filled once (the loader's caches, the
-  // allocator's pools); from then on nothing may grow.
-  const uint64_t warm = std::max<uint64_t>(5, rounds / 20);
+  // The first round fills what is filled once (the loader's and the
+  // runtime's own tables); from then on nothing may grow.
+  const uint64_t warm = 1;
   size_t heap_warm = 0, files_warm = 0;
   uint64_t refusals = 0;
   int failures = 0;

@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -99,6 +101,42 @@ ProgramRun run_probe(const std::string& script, const fs::path& modules) {
   return run_program({panel_program().string(), "probe", "--modules", modules.string(), "-"}, script);
 }
 
+namespace {
+
+void collect_sources(const nlohmann::json& field, std::set<uint32_t>& seen, std::vector<uint32_t>& tokens) {
+  auto take = [&](const nlohmann::json& t) {
+    if (!t.is_number_unsigned() && !t.is_number_integer()) return;
+    const auto token = t.get<uint32_t>();
+    if (token != 0 && seen.insert(token).second) tokens.push_back(token);
+  };
+  if (field.is_array())
+    for (const nlohmann::json& t : field) take(t);
+  else
+    take(field);
+}
+
+}  // namespace
+
+std::optional<GaugeReads> what_it_reads(const std::string& gauge, std::string& why) {
+  const ProgramRun run = run_probe("load " + gauge + "\ncycle\ndescribe " + gauge + "\ndump " + gauge + "\n");
+  std::string bad;
+  const auto lines = json_lines(run.out, bad);
+  if (run.status != 0 || !lines || lines->size() != 2) {
+    why = "cannot describe " + gauge + ": status " + std::to_string(run.status) + ", " + run.err + bad;
+    return std::nullopt;
+  }
+  const nlohmann::json& described = (*lines)[0];
+  GaugeReads reads;
+  std::set<uint32_t> seen;
+  collect_sources(described.at("header"), seen, reads.tokens);
+  for (const nlohmann::json& element : described.at("elements"))
+    for (const char* key : {"source", "sources", "x_source", "y_source", "rotation_source"})
+      if (element.contains(key)) collect_sources(element.at(key), seen, reads.tokens);
+  for (const auto& [name, value] : (*lines)[1].at("named").items()) reads.named.push_back(name);
+  reads.mouse_areas = described.at("mouse_areas").size();
+  return reads;
+}
+
 std::optional<std::vector<nlohmann::json>> json_lines(const std::string& out, std::string& bad) {
   std::vector<nlohmann::json> lines;
   std::istringstream in(out);
@@ -126,6 +164,34 @@ size_t text_bytes(const std::string& utf8) {
 
 uint64_t fresh_seed() {
   return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000000u;
+}
+
+uint64_t RunOptions::number(const std::string& name, uint64_t otherwise) const {
+  const auto it = values.find(name);
+  return it == values.end() ? otherwise : std::strtoull(it->second.c_str(), nullptr, 10);
+}
+
+std::optional<RunOptions> read_run_options(int argc, char** argv, std::initializer_list<std::string> names) {
+  RunOptions options;
+  std::optional<uint64_t> first;
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (i + 1 == argc) return std::nullopt;
+    const std::string value = argv[++i];
+    if (name == "--seed" || name == "--first-seed") {
+      first = std::strtoull(value.c_str(), nullptr, 10);
+      if (name == "--seed") options.seeds = 1;
+    } else if (name == "--seeds") {
+      options.seeds = std::strtoull(value.c_str(), nullptr, 10);
+    } else if (std::find(names.begin(), names.end(), name) != names.end()) {
+      options.values[name] = value;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (options.seeds == 0) return std::nullopt;
+  options.first_seed = first.value_or(fresh_seed());
+  return options;
 }
 
 std::mt19937_64 generator(uint64_t seed, const std::string& name) {

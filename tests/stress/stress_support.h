@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -35,6 +37,15 @@ ProgramRun run_program(const std::vector<std::string>& argv, const std::string& 
 // `panel probe --modules DIR -` with `script` on standard input.
 ProgramRun run_probe(const std::string& script, const std::filesystem::path& modules = module_dir());
 
+// What a gauge reads and offers, as the probe describes it after a cycle.
+struct GaugeReads {
+  std::vector<uint32_t> tokens;    // header variables, then element sources; no repeats, no 0
+  std::vector<std::string> named;  // named variables it bound
+  size_t mouse_areas = 0;
+};
+// Nothing when the probe cannot describe it (`why` says why).
+std::optional<GaugeReads> what_it_reads(const std::string& gauge, std::string& why);
+
 // Each line of the output as JSON; nothing when a line is not JSON (`bad`
 // says which).
 std::optional<std::vector<nlohmann::json>> json_lines(const std::string& out, std::string& bad);
@@ -45,6 +56,20 @@ size_t text_bytes(const std::string& utf8);
 
 // A seed from the clock, for a run that names none; printed by the caller.
 uint64_t fresh_seed();
+
+// A seeded run's command line: --seed S (that seed alone), or --seeds N and
+// --first-seed S (N seeds from S), the first seed from the clock when none
+// is given; and the run's own options, each "--name value", by name.
+struct RunOptions {
+  uint64_t first_seed = 0;
+  uint64_t seeds = 1;
+  std::map<std::string, std::string> values;
+  // An option's value as a whole number, or `otherwise` when not given.
+  uint64_t number(const std::string& name, uint64_t otherwise) const;
+};
+// Nothing when a word is not "--name value", a name is neither a seed option
+// nor one of `names`, or no seed is asked for.
+std::optional<RunOptions> read_run_options(int argc, char** argv, std::initializer_list<std::string> names);
 
 // The generator of one case: the run's seed and the case's own name, so that
 // one case is replayed without the others.

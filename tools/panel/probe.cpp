@@ -31,6 +31,7 @@
 #include "subcommands.h"
 #include "vortane/host/panel_host.h"
 #include "vortane/host/printable.h"
+#include "vortane/simulator.h"
 
 namespace panel {
 namespace {
@@ -72,6 +73,16 @@ A module file (ELF) may have at most 64 MiB, its bitmap section at most
 
 A bad line stops the run with 'line N: what is wrong' and exit status 2.
 )";
+
+// What the numbers of `set`, `setint` and `events` name: every token the
+// gauges read and every key event they send.
+void print_simulator_codes() {
+  std::fputs("\nTokens the gauges read (set, setint) and key events they send (events: \"key EVENT 0\"):\n", stdout);
+  for (const vortane::SimulatorCode& row : vortane::tokens::kTable)
+    std::printf("  token %5" PRIu32 "    %-28s %s\n", row.number, row.name, row.meaning);
+  for (const vortane::SimulatorCode& row : vortane::keys::kTable)
+    std::printf("  key   %5" PRIu32 "  %-30s %s\n", row.number, row.name, row.meaning);
+}
 
 struct ScriptError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -338,7 +349,7 @@ void Probe::cycle(Args a) {
 void Probe::tick(Args a) {
   for (uint64_t i = count(a); i > 0; --i) {
     auto& variables = host_.variables();
-    variables.set(1, variables.number(1) + 1);
+    variables.set(vortane::tokens::tick_count, variables.number(vortane::tokens::tick_count) + 1);
     host_.cycle();
   }
 }
@@ -542,6 +553,7 @@ int probe_main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::fputs(kHelp, stdout);
       if (const auto pictures = make_picture_commands()) std::fputs(pictures->help(), stdout);
+      print_simulator_codes();
       return 0;
     }
     if (arg == "--modules") {

@@ -13,6 +13,7 @@
 
 #include "vortane/abi.h"
 #include "vortane/element_kinds.h"
+#include "vortane/simulator.h"
 #include "vortane/sound.h"
 
 // The module's two exports, defined by the framework's module boundary.
@@ -59,6 +60,16 @@ constexpr uint32_t count_of(const T (&)[N]) {
 }
 
 constexpr ModuleVariable token(uint32_t number) { return ModuleVariable{.token = number}; }
+
+// A gauge's header module variables, written once as a list of rows
+// `row(slot, token)` in the order they are refreshed; the enum of their places
+// and the table of slots are both made from it:
+//
+//   #define PFD_HEADER(row) row(airspeed, tokens::indicated_airspeed) row(heading, tokens::heading)
+//   enum Header : uint32_t { PFD_HEADER(VORTANE_HEADER_SLOT) header_count };
+//   ModuleVariable header_variables[] = {PFD_HEADER(VORTANE_HEADER_VARIABLE)};
+#define VORTANE_HEADER_SLOT(slot, number) slot,
+#define VORTANE_HEADER_VARIABLE(slot, number) ::vortane::token(number),
 
 struct BoxSize {
   int32_t width;
@@ -187,12 +198,24 @@ constexpr SpriteElement sprite_at(uint32_t resource, PixelPoint position, PixelP
   };
 }
 
+// The points of a constant calibration table: an array of points as it
+// stands. A gauge whose geometry keeps its tables in a record of its own
+// gives an overload beside the record, found by the record's namespace.
+constexpr std::span<const NonlinearityPoint> calibration_points(std::span<const NonlinearityPoint> points) {
+  return points;
+}
+
 // A needle's own calibration points, copied from a constant table (the
 // gauge's geometry, which its artwork draws by too): the host keeps a double
 // of its own in every point, so each needle needs storage it may write.
-// `needle_at(..., needle_scale<rudder_scale>, ...)`.
-template <const auto& points>
-inline auto needle_scale = std::to_array(points);
+// Every needle of every gauge: `needle_at(..., needle_scale<rudder_scale>, ...)`.
+template <const auto& table>
+inline auto needle_scale = [] {
+  constexpr std::span<const NonlinearityPoint> points = calibration_points(table);
+  std::array<NonlinearityPoint, points.size()> copy{};
+  for (size_t i = 0; i < points.size(); ++i) copy[i] = points[i];
+  return copy;
+}();
 
 // ---------------------------------------------------------------------------
 // The gauge callback
@@ -220,6 +243,40 @@ void run_gauge_service(const GaugeLifecycle& life, int32_t service);
 template <const GaugeLifecycle& life>
 void VORTANE_CALL gauge_callback(GaugeDescriptor*, int32_t service, uint32_t) {
   run_gauge_service(life, service);
+}
+
+// A gauge as its module declares it: the root of its chain, its mouse areas,
+// the header module variables it refreshes, the named variables it binds and
+// its own steps. The rest of its life is the framework's, the sound binding
+// and the first-draw latch included. A gauge's last lines:
+//
+//   constexpr GaugeDefinition gauge = {.root = &root, .mouse_areas = mouse_areas,
+//                                      .header_variables = header_variables, .update = run_timers};
+//   GaugeDescriptor module_gauge = define_gauge<gauge>(VORTANE_GAUGE_NAME);  // in namespace vortane
+struct GaugeDefinition {
+  Element** root;
+  MouseArea* mouse_areas;
+  std::span<ModuleVariable> header_variables = {};      // refreshed in order on every update
+  std::span<const NamedVariable> named_variables = {};  // bound in order at initialise
+  void (*first_draw_reset)() = nullptr;                 // the one-time reset at the first pre-draw
+  void (*update)() = nullptr;                           // the gauge's own update logic
+};
+
+// The gauge's sound binding, module-global and zero at load: what its mouse
+// handlers play their sounds through.
+extern SoundBinding gauge_sound;
+
+void run_gauge(const GaugeDefinition& gauge, int32_t service);
+
+template <const GaugeDefinition& gauge>
+void VORTANE_CALL defined_gauge_callback(GaugeDescriptor*, int32_t service, uint32_t) {
+  run_gauge(gauge, service);
+}
+
+// The module's descriptor, made at build time from the definition.
+template <const GaugeDefinition& gauge>
+constexpr GaugeDescriptor define_gauge(const char* name) {
+  return gauge_descriptor(name, gauge.root, gauge.mouse_areas, defined_gauge_callback<gauge>);
 }
 
 // ---------------------------------------------------------------------------

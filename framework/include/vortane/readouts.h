@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "vortane/caches.h"
 #include "vortane/gauge.h"
 #include "vortane/numbers.h"
 
@@ -82,7 +83,7 @@ template <FormatText format>
 double write_label_of(Element* element) {
   const double value = own_value(element);
   char* text = as_string(element)->text;
-  if (text == nullptr || value != 0 || std::signbit(value)) return write_label(element, format.text);
+  if (!kCaches || text == nullptr || value != 0 || std::signbit(value)) return write_label(element, format.text);
   constexpr size_t length = LabelText<format>::length < kTextCapacity ? LabelText<format>::length : kTextCapacity - 1;
   std::memcpy(text, LabelText<format>::at_zero.data(), length);
   text[length] = '\0';

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "vortane/caches.h"
 #include "vortane/host_hooks.h"
 #include "vortane/platform.h"
 
@@ -45,6 +46,7 @@ const VortaneHostHooks* find_host_hooks() {
   // are for the life of the process, so they are looked up once; any others
   // (or none) are looked up afresh each time.
   static const VortaneHostHooks* const program_hooks = [] {
+    if (!kCaches) return static_cast<const VortaneHostHooks*>(nullptr);
     const void* hooks = dlsym(RTLD_DEFAULT, kHostHooksSymbol);
     return hooks != nullptr && in_program(hooks) ? static_cast<const VortaneHostHooks*>(hooks) : nullptr;
   }();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "probe_harness.h"
+#include "vortane/simulator.h"
 
 namespace vortane::testing {
 namespace {
@@ -158,29 +159,29 @@ TEST(Autopilot, ChainAndMouseAreas) {
 // falls silent without it.
 TEST(Autopilot, EveryAreaSendsItsEventsAndClicksInOrder) {
   const Events expected[] = {
-      {key(65729), kClick},               //  1 NAV, HDG mode off
-      {key(65662), kClick},               //  2 CRS knob, left
-      {key(65663), kClick},               //  3 CRS knob, right
-      {key(65792), kClick},               //  4 AP ENG
-      {key(65791), kClick},               //  5 AP DISC
-      {key(65727), kClick},               //  6 LVL
-      {key(66288), kClick},               //  7 FD
-      {key(65798), key(65814), kClick},   //  8 HDG
-      {key(65880), kClick},               //  9 HDG knob, left
-      {key(65879), kClick},               // 10 HDG knob, right
-      {key(65724), key(65815), kClick},   // 11 APPR
-      {key(65728), kClick},               // 12 B / C
-      {key(65799), kClick},               // 13 ALT
-      {key(65893), kClick},               // 14 ALT knob, left
-      {key(65892), kClick},               // 15 ALT knob, right
-      {key(65891), kClick},               // 16 SPEED
-      {key(65860), kClick},               // 17 SPEED knob, push
-      {kClick},                           // 18 SPEED knob, left: neither mode
-      {kClick},                           // 19 SPEED knob, right: neither mode
-      {key(65918), kClick},               // 20 MACH
-      {key(65895), kClick},               // 21 VS wheel, DOWN
-      {key(65894), kClick},               // 22 VS wheel, UP
-      {key(65890), kLibraryClick},        // 23 VS
+      {key(keys::nav_mode), kClick},                                        //  1 NAV, HDG mode off
+      {key(keys::course_down), kClick},                                     //  2 CRS knob, left
+      {key(keys::course_up), kClick},                                       //  3 CRS knob, right
+      {key(keys::autopilot_engage), kClick},                                //  4 AP ENG
+      {key(keys::autopilot_disconnect), kClick},                            //  5 AP DISC
+      {key(keys::wings_level_mode), kClick},                                //  6 LVL
+      {key(keys::flight_director), kClick},                                 //  7 FD
+      {key(keys::heading_hold), key(keys::heading_button_second), kClick},  //  8 HDG
+      {key(keys::selected_heading_down), kClick},                           //  9 HDG knob, left
+      {key(keys::selected_heading_up), kClick},                             // 10 HDG knob, right
+      {key(keys::approach_mode), key(keys::heading_hold_off), kClick},      // 11 APPR
+      {key(keys::back_course_mode), kClick},                                // 12 B / C
+      {key(keys::altitude_hold), kClick},                                   // 13 ALT
+      {key(keys::selected_altitude_down), kClick},                          // 14 ALT knob, left
+      {key(keys::selected_altitude_up), kClick},                            // 15 ALT knob, right
+      {key(keys::speed_hold), kClick},                                      // 16 SPEED
+      {key(keys::autothrottle), kClick},                                    // 17 SPEED knob, push
+      {kClick},                                                             // 18 SPEED knob, left: neither mode
+      {kClick},                                                             // 19 SPEED knob, right: neither mode
+      {key(keys::mach_hold), kClick},                                       // 20 MACH
+      {key(keys::selected_vertical_speed_down), kClick},                    // 21 VS wheel, DOWN
+      {key(keys::selected_vertical_speed_up), kClick},                      // 22 VS wheel, UP
+      {key(keys::vertical_speed_hold), kLibraryClick},                      // 23 VS
   };
   for (const bool present : {true, false}) {
     std::string script = "cycle\nevents\n";
@@ -189,7 +190,7 @@ TEST(Autopilot, EveryAreaSendsItsEventsAndClicksInOrder) {
     ASSERT_EQ(r.events.size(), 24u);
     for (int area = 1; area <= 23; ++area) {
       Events want = expected[area - 1];
-      if (!present && area == 23) want = {key(65890)};
+      if (!present && area == 23) want = {key(keys::vertical_speed_hold)};
       EXPECT_EQ(r.events[area], want) << "area " << area << (present ? "" : ", sound library absent");
     }
   }
@@ -208,7 +209,8 @@ TEST(Autopilot, SpeedKnobHalvesChooseTheirEventsByTheModes) {
   };
   struct Half {
     int area, speed_event, mach_event;
-  } halves[] = {{18, 65897, 65917}, {19, 65896, 65916}};
+  } halves[] = {{18, keys::selected_speed_down, keys::selected_mach_down},
+                {19, keys::selected_speed_up, keys::selected_mach_up}};
   for (const Half& h : halves) {
     for (const Case& c : cases) {
       Events want;
@@ -239,8 +241,8 @@ TEST(Autopilot, NavButtonSendsItsSecondEventOnlyInTheHeadingMode) {
     const Outcome r =
         play(std::string("set 106 ") + c.at_update + "\ncycle\n" + since + "events\nclick autopilot 1\nevents\n");
     ASSERT_EQ(r.events.size(), 2u);
-    Events want = {key(65729), kClick};
-    if (c.second) want.push_back(key(65815));
+    Events want = {key(keys::nav_mode), kClick};
+    if (c.second) want.push_back(key(keys::heading_hold_off));
     EXPECT_EQ(r.events[1], want) << "106 = " << c.at_update << " at the update, " << c.since << " since";
   }
 }
@@ -248,7 +250,8 @@ TEST(Autopilot, NavButtonSendsItsSecondEventOnlyInTheHeadingMode) {
 TEST(Autopilot, ApproachButtonSendsBothEventsOnEveryClick) {
   const Outcome r = play("set 112 1\ncycle\nevents\nclick autopilot 11\nclick autopilot 11\nevents\n");
   ASSERT_EQ(r.events.size(), 2u);
-  EXPECT_EQ(r.events[1], (Events{key(65724), key(65815), kClick, key(65724), key(65815), kClick}));
+  EXPECT_EQ(r.events[1], (Events{key(keys::approach_mode), key(keys::heading_hold_off), kClick,
+                                 key(keys::approach_mode), key(keys::heading_hold_off), kClick}));
 }
 
 // Every heading control writes the tick plus 270 into "hdgperiod" and 1 into
@@ -315,8 +318,8 @@ TEST(Autopilot, VsButtonClickFollowsTheSoundLibrary) {
                          "sound present\ncycle\nevents\nclick autopilot 23\nevents\n",
                          false);
   ASSERT_EQ(r.events.size(), 4u);
-  EXPECT_EQ(r.events[1], (Events{key(65890), key(65894), kClick}));
-  EXPECT_EQ(r.events[3], (Events{key(65890), kLibraryClick}));
+  EXPECT_EQ(r.events[1], (Events{key(keys::vertical_speed_hold), key(keys::selected_vertical_speed_up), kClick}));
+  EXPECT_EQ(r.events[3], (Events{key(keys::vertical_speed_hold), kLibraryClick}));
 }
 
 // Each lamp is lit and shown only while its token is exactly 1.0; the NAV
@@ -404,7 +407,7 @@ TEST(Autopilot, KilledPanelTakesNoClicksUntilInitialisedAgain) {
                          "dump autopilot\ninit autopilot\ncycle\nevents\nclick autopilot 8\nevents\ndump autopilot\n");
   ASSERT_EQ(r.events.size(), 4u);
   EXPECT_EQ(r.events[1], Events{});
-  EXPECT_EQ(r.events[3], (Events{key(65798), key(65814), kClick}));
+  EXPECT_EQ(r.events[3], (Events{key(keys::heading_hold), key(keys::heading_button_second), kClick}));
   ASSERT_EQ(r.dumps.size(), 2u);
   EXPECT_EQ(r.dumps[0]["named"]["hdgdisplay"], 0);
   EXPECT_EQ(r.dumps[1]["named"], (json{{"hdgperiod", 370}, {"hdgdisplay", 1}}));

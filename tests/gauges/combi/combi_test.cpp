@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "probe_harness.h"
+#include "vortane/simulator.h"
 
 namespace vortane::testing {
 namespace {
@@ -115,9 +116,9 @@ TEST(Combi, KnobAreasSendTheirEventsSilently) {
   ASSERT_EQ(run.status, 0) << run.errors;
   ASSERT_EQ(run.lines.size(), 6u);
   const auto key = [](int event) { return json{{"module", "combi"}, {"type", "key"}, {"event", event}, {"value", 0}}; };
-  EXPECT_EQ(run.lines[2]["events"], json::array({key(65884)}));
-  EXPECT_EQ(run.lines[3]["events"], json::array({key(65883)}));
-  EXPECT_EQ(run.lines[4]["events"], json::array({key(65883), key(65884)}));
+  EXPECT_EQ(run.lines[2]["events"], json::array({key(keys::baro_setting_down)}));
+  EXPECT_EQ(run.lines[3]["events"], json::array({key(keys::baro_setting_up)}));
+  EXPECT_EQ(run.lines[4]["events"], json::array({key(keys::baro_setting_up), key(keys::baro_setting_down)}));
   EXPECT_EQ(run.lines[5]["elements"], run.lines[0]["elements"]);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "probe_harness.h"
+#include "vortane/simulator.h"
 
 namespace vortane::testing {
 namespace {
@@ -215,11 +216,13 @@ TEST(ElecPanel, ToggleSwitchesFlipTheirOwnLeverOnly) {
   }
 }
 
+const std::string kBatteryMasterKey = "key " + std::to_string(keys::battery_master) + " 0";
+
 TEST(ElecPanel, BatteryMasterSendsItsEventAndTheLeverFollowsTheToken) {
   const Outcome r = play("cycle\nevents\nclick elecpanel 6\nclick elecpanel 6\nevents\ncycle\ndump elecpanel\n"
                     "set 364 1\ncycle\ndump elecpanel\nclick elecpanel 6\ncycle\ndump elecpanel\n");
   ASSERT_EQ(r.events.size(), 2u);
-  EXPECT_EQ(r.events[1], (Events{"key 66241 0", "play sound\\SWITCH.WAV '' 0", "key 66241 0",
+  EXPECT_EQ(r.events[1], (Events{kBatteryMasterKey, "play sound\\SWITCH.WAV '' 0", kBatteryMasterKey,
                                  "play sound\\SWITCH.WAV '' 0"}));
   ASSERT_EQ(r.dumps.size(), 3u);
   EXPECT_EQ(value_of(r.dumps[0], kBatteryLever), 0) << "two clicks, token still 0";
@@ -231,7 +234,7 @@ TEST(ElecPanel, BatteryMasterSendsItsEventAndTheLeverFollowsTheToken) {
 TEST(ElecPanel, EveryAreaSoundsAfterItsEffectAndIsSilentWithoutTheLibrary) {
   const Events click = {"play sound\\CLICK.WAV '' 0"};
   const Events toggle = {"play sound\\SWITCH.WAV '' 0"};
-  const Events battery = {"key 66241 0", "play sound\\SWITCH.WAV '' 0"};
+  const Events battery = {kBatteryMasterKey, "play sound\\SWITCH.WAV '' 0"};
   const Events expected[] = {click, click, click, click, toggle, battery, toggle, toggle, toggle};
   for (const bool present : {true, false}) {
     std::string script = "cycle\nevents\n";
@@ -240,7 +243,7 @@ TEST(ElecPanel, EveryAreaSoundsAfterItsEffectAndIsSilentWithoutTheLibrary) {
     const Outcome r = play(script, present);
     ASSERT_EQ(r.events.size(), 10u);
     for (int area = 1; area <= 9; ++area) {
-      const Events want = present ? expected[area - 1] : (area == 6 ? Events{"key 66241 0"} : Events{});
+      const Events want = present ? expected[area - 1] : (area == 6 ? Events{kBatteryMasterKey} : Events{});
       EXPECT_EQ(r.events[area], want) << "area " << area << (present ? "" : ", library absent");
     }
     // The clicks did their work either way: DC and AC at AVAIL then IN USE, the switches on.

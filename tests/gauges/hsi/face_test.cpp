@@ -7,6 +7,7 @@
 // arc card's ring at 146 pixels from its centre and its labels at 124, the
 // rose card's ticks from 80 to 89.5 and its labels at 71, the arrow heads
 // just inside the rings.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -162,6 +163,37 @@ TEST(HsiFace, SelectedHeadingOnTheCard) {
   EXPECT_EQ(mirrored, 0);
   EXPECT_GT(around(pictures[1], polar(kRose, 86, 90), 2, red), 5) << "bug at the right edge";
   EXPECT_EQ(count(pictures[1], kRose.x - 10, kRose.y - 92, kRose.x + 10, kRose.y - 80, red), 0) << "not at the top";
+}
+
+// The bug's outer edge lies half a pixel inside its window on every side: a
+// quarter turn about the pointers' grid point moves whole pixels, so the bug
+// at each quarter of the rose shows as much red as at any other, its
+// half-covered outer row included, and a window short of a row or a column
+// cuts it at one of them. The course and the bearings point between the
+// quarters, clear of the bug.
+TEST(HsiFace, HeadingBugWholeAtEveryQuarter) {
+  const auto pictures = draw({"named rose 1\nset 81 0\nset 854 45\nset 39 45\nset 59 45\nset 107 0", "set 107 90",
+                              "set 107 180", "set 107 270"});
+  ASSERT_EQ(pictures.size(), 4u);
+  const int reach = 92;  // the bug's reach from the centre, and a little more
+  const char* const where[] = {"top", "right", "bottom", "left"};
+  std::vector<int> reds;
+  for (size_t i = 0; i < 4; ++i) {
+    // The quarter of the screen beyond 60 pixels from the centre towards the bug.
+    const int x0 = i == 1 ? kRose.x + 60 : i == 3 ? kRose.x - reach : kRose.x - 20;
+    const int x1 = i == 1 ? kRose.x + reach : i == 3 ? kRose.x - 60 : kRose.x + 20;
+    const int y0 = i == 0 ? kRose.y - reach : i == 2 ? kRose.y + 60 : kRose.y - 20;
+    const int y1 = i == 0 ? kRose.y - 60 : i == 2 ? kRose.y + reach : kRose.y + 20;
+    int redness = 0;  // how much redder than green or blue, summed
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const Pixel p = pictures[i].at(x, y);
+        redness += std::max(0, p.r - std::max(p.g, p.b));
+      }
+    reds.push_back(redness);
+  }
+  EXPECT_GT(reds[0], 60 * 200) << "the bug at the top";
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(reds[i], reds[0]) << "the bug at the " << where[i] << " against the top";
 }
 
 // Its head at the bottom at rest: direction 90 with heading 0 turns it a

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -30,11 +31,20 @@ std::vector<BitmapRow> parse_bitmap_table(std::string_view text, const std::stri
     } catch (const std::logic_error&) {
       throw fail("resource id '" + id_text + "' is not a hexadecimal number like 0x1100");
     }
-    if (!(fields >> row.width >> row.height >> row.bits) || row.width <= 0 || row.height <= 0)
-      throw fail("expected: id width height bits description");
+    if (!(fields >> row.width >> row.height >> row.bits >> row.name) || row.width <= 0 || row.height <= 0)
+      throw fail("expected: id width height bits name description");
+    // The name is what the gauge and its artwork call the bitmap in code.
+    const bool identifier = !std::isdigit(static_cast<unsigned char>(row.name[0])) &&
+                            std::all_of(row.name.begin(), row.name.end(), [](char c) {
+                              return c == '_' || std::islower(static_cast<unsigned char>(c)) ||
+                                     std::isdigit(static_cast<unsigned char>(c));
+                            });
+    if (!identifier) throw fail("bitmap name '" + row.name + "' is not lower case letters, digits and _");
     std::getline(fields >> std::ws, row.description);
     if (std::any_of(rows.begin(), rows.end(), [&](const BitmapRow& r) { return r.id == row.id; }))
       throw fail("resource id " + id_text + " is listed twice");
+    if (std::any_of(rows.begin(), rows.end(), [&](const BitmapRow& r) { return r.name == row.name; }))
+      throw fail("bitmap name " + row.name + " is given twice");
     rows.push_back(std::move(row));
   }
   return rows;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "vortane/simulator.h"
+
 namespace panel::preview {
 namespace {
 
@@ -111,37 +113,38 @@ std::vector<Line> Flight::step() {
   const double oil_pressure = (50 + (m.n1 - 25) * 0.3) * 144;
   const double mach = true_airspeed / 661.0;
 
+  namespace tokens = vortane::tokens;
   const std::pair<uint32_t, double> values[] = {
-      {323, 0},  // brakes released
-      {78, m.pitch},
-      {80, m.bank},
-      {69, slip},
-      {61, m.airspeed},
-      {64, mach * 20480},
-      {65, m.vertical},
-      {74, altitude_},
-      {829, altitude_ / 3.28},
-      {81, heading_},
-      {83, heading_},
-      {624, m.n1},
-      {643, m.n1},
-      {625, n2},
-      {644, n2},
-      {638, fuel_flow},
-      {657, fuel_flow},
-      {631, itt},
-      {650, itt},
-      {561, oil_temperature},
-      {571, oil_temperature},
-      {562, oil_pressure},
-      {572, oil_pressure},
-      {304, fuel_left_},
-      {305, fuel_right_},
-      {328, m.flaps},
-      {332, m.gear},
-      {331, second < 26 ? 1.0 : 0.0},
-      {341, 15 - altitude_ / 1000 * 2},
-      {31, distance_},
+      {tokens::parking_brake, 0},  // brakes released
+      {tokens::pitch, m.pitch},
+      {tokens::bank, m.bank},
+      {tokens::slip_ball, slip},
+      {tokens::indicated_airspeed, m.airspeed},
+      {tokens::mach, mach * 20480},
+      {tokens::vertical_speed, m.vertical},
+      {tokens::altitude, altitude_},
+      {tokens::altitude_metres, altitude_ / 3.28},
+      {tokens::heading, heading_},
+      {tokens::compass_heading, heading_},
+      {tokens::left_n1, m.n1},
+      {tokens::right_n1, m.n1},
+      {tokens::left_n2, n2},
+      {tokens::right_n2, n2},
+      {tokens::left_fuel_flow, fuel_flow},
+      {tokens::right_fuel_flow, fuel_flow},
+      {tokens::left_itt, itt},
+      {tokens::right_itt, itt},
+      {tokens::left_oil_temperature, oil_temperature},
+      {tokens::right_oil_temperature, oil_temperature},
+      {tokens::left_oil_pressure, oil_pressure},
+      {tokens::right_oil_pressure, oil_pressure},
+      {tokens::fuel_left_tank, fuel_left_},
+      {tokens::fuel_right_tank, fuel_right_},
+      {tokens::flaps, m.flaps},
+      {tokens::gear_position, m.gear},
+      {tokens::gear_handle_down, second < 26 ? 1.0 : 0.0},
+      {tokens::outside_air, 15 - altitude_ / 1000 * 2},
+      {tokens::nav1_distance, distance_},
   };
   std::vector<Line> lines;
   for (const auto& [token, raw] : values) {

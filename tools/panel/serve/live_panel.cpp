@@ -20,6 +20,7 @@
 #include "vortane/host/render/fonts.h"
 #include "vortane/host/render/layout.h"
 #include "vortane/host/render/png.h"
+#include "vortane/simulator.h"
 
 namespace panel::preview {
 namespace {
@@ -310,7 +311,7 @@ struct LivePanel::Cycler {
   }
 
   std::string variables_json() {
-    std::set<uint32_t> tokens{1};
+    std::set<uint32_t> tokens{vortane::tokens::tick_count};
     std::vector<std::string> names(std::begin(kOwnedNames), std::end(kOwnedNames));
     for (const LoadedGauge& g : host().gauges()) {
       if (g.header) tokens.insert(g.header->begin(), g.header->end());
@@ -363,7 +364,7 @@ struct LivePanel::Cycler {
 
   std::string status_json() {
     const auto now = Clock::now();
-    const double tick = session ? token(1) : 0;
+    const double tick = session ? token(vortane::tokens::tick_count) : 0;
     while (!recent_cycles.empty() && now - recent_cycles.front() > std::chrono::seconds(2)) recent_cycles.pop_front();
     JsonLine j;
     j.begin_object().key("tick").number(tick);
@@ -698,7 +699,7 @@ void LivePanel::control(const std::string& name, bool on) {
   if (c == nullptr) throw BadRequest(404, "no control '" + name + "' (see the panel's controls)");
   on_cycle_thread([this, c, on] {
     cycler_->need_panel();
-    const auto tick = static_cast<int32_t>(cycler_->host().variables().integer(1));
+    const auto tick = static_cast<int32_t>(cycler_->host().variables().integer(vortane::tokens::tick_count));
     for (const Line& line : c->lines(on, tick)) cycler_->run(line);
   });
 }

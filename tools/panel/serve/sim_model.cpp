@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "vortane/host/variables.h"
+#include "vortane/simulator.h"
 
 namespace panel::preview {
 namespace {
@@ -21,42 +22,46 @@ constexpr double kVerticalStep = 100;  // feet a minute
 constexpr double kBaroStep = 0.01;     // inches of mercury
 constexpr double kMillibarsPerInch = 33.8639;
 
+namespace keys = vortane::keys;
+namespace tokens = vortane::tokens;
+using vortane::SimulatorCode;
+
 // clang-format off
 constexpr KeyEffect kKeyEffects[] = {
-    // event  what                         effect             token  amount           low     high
-    {65662, "course down",                 Effect::wrap_step,   854, -kHeadingStep,     0,     360},
-    {65663, "course up",                   Effect::wrap_step,   854,  kHeadingStep,     0,     360},
-    {65724, "approach mode",               Effect::toggle,      112,  0,                0,       0},
-    {65727, "wings level mode",            Effect::toggle,      104,  0,                0,       0},
-    {65728, "back course mode",            Effect::toggle,      113,  0,                0,       0},
-    {65729, "nav mode",                    Effect::toggle,      105,  0,                0,       0},
-    {65791, "autopilot disconnect",        Effect::set,         103,  0,                0,       0},
-    {65792, "autopilot engage",            Effect::toggle,      103,  0,                0,       0},
-    {65798, "heading hold",                Effect::toggle,      106,  0,                0,       0},
-    {65799, "altitude hold",               Effect::toggle,      108,  0,                0,       0},
-    {65815, "heading hold off",            Effect::set,         106,  0,                0,       0},
-    {65860, "autothrottle",                Effect::toggle,      123,  0,                0,       0},
-    {65879, "selected heading up",         Effect::wrap_step,   107,  kHeadingStep,     0,     360},
-    {65880, "selected heading down",       Effect::wrap_step,   107, -kHeadingStep,     0,     360},
-    {65883, "barometric setting up",       Effect::step,         76,  kBaroStep,       28,      31},
-    {65884, "barometric setting down",     Effect::step,         76, -kBaroStep,       28,      31},
-    {65890, "vertical speed hold",         Effect::toggle,      119,  0,                0,       0},
-    {65891, "speed hold",                  Effect::toggle,      115,  0,                0,       0},
-    {65892, "selected altitude up",        Effect::step,        109,  kAltitudeStep,    0,   50000},
-    {65893, "selected altitude down",      Effect::step,        109, -kAltitudeStep,    0,   50000},
-    {65894, "selected vertical speed up",  Effect::step,        120,  kVerticalStep, -6000,   6000},
-    {65895, "selected vertical speed down", Effect::step,       120, -kVerticalStep, -6000,   6000},
-    {65896, "selected speed up",           Effect::step,        116,  kSpeedStep,     100,     400},
-    {65897, "selected speed down",         Effect::step,        116, -kSpeedStep,     100,     400},
-    {65916, "selected Mach up",            Effect::step,        118,  kMachStep,      0.4,    0.9},
-    {65917, "selected Mach down",          Effect::step,        118, -kMachStep,      0.4,    0.9},
-    {65918, "Mach hold",                   Effect::toggle,      117,  0,                0,       0},
-    {66241, "battery master",              Effect::toggle,      364,  0,                0,       0},
-    {66288, "flight director",             Effect::toggle,      792,  0,                0,       0},
+    // event                                what                            effect             token                             amount          low     high
+    {keys::course_down,                     "course down",                  Effect::wrap_step, tokens::course,                  -kHeadingStep,     0,     360},
+    {keys::course_up,                       "course up",                    Effect::wrap_step, tokens::course,                   kHeadingStep,     0,     360},
+    {keys::approach_mode,                   "approach mode",                Effect::toggle,    tokens::approach_mode,            0,                0,       0},
+    {keys::wings_level_mode,                "wings level mode",             Effect::toggle,    tokens::wings_level_mode,         0,                0,       0},
+    {keys::back_course_mode,                "back course mode",             Effect::toggle,    tokens::back_course_mode,         0,                0,       0},
+    {keys::nav_mode,                        "nav mode",                     Effect::toggle,    tokens::nav_mode,                 0,                0,       0},
+    {keys::autopilot_disconnect,            "autopilot disconnect",         Effect::set,       tokens::autopilot_engaged,        0,                0,       0},
+    {keys::autopilot_engage,                "autopilot engage",             Effect::toggle,    tokens::autopilot_engaged,        0,                0,       0},
+    {keys::heading_hold,                    "heading hold",                 Effect::toggle,    tokens::heading_hold,             0,                0,       0},
+    {keys::altitude_hold,                   "altitude hold",                Effect::toggle,    tokens::altitude_hold,            0,                0,       0},
+    {keys::heading_hold_off,                "heading hold off",             Effect::set,       tokens::heading_hold,             0,                0,       0},
+    {keys::autothrottle,                    "autothrottle",                 Effect::toggle,    tokens::autothrottle,             0,                0,       0},
+    {keys::selected_heading_up,             "selected heading up",          Effect::wrap_step, tokens::selected_heading,         kHeadingStep,     0,     360},
+    {keys::selected_heading_down,           "selected heading down",        Effect::wrap_step, tokens::selected_heading,        -kHeadingStep,     0,     360},
+    {keys::baro_setting_up,                 "barometric setting up",        Effect::step,      tokens::baro_inches,              kBaroStep,       28,      31},
+    {keys::baro_setting_down,               "barometric setting down",      Effect::step,      tokens::baro_inches,             -kBaroStep,       28,      31},
+    {keys::vertical_speed_hold,             "vertical speed hold",          Effect::toggle,    tokens::vertical_speed_hold,      0,                0,       0},
+    {keys::speed_hold,                      "speed hold",                   Effect::toggle,    tokens::speed_hold,               0,                0,       0},
+    {keys::selected_altitude_up,            "selected altitude up",         Effect::step,      tokens::selected_altitude,        kAltitudeStep,    0,   50000},
+    {keys::selected_altitude_down,          "selected altitude down",       Effect::step,      tokens::selected_altitude,       -kAltitudeStep,    0,   50000},
+    {keys::selected_vertical_speed_up,      "selected vertical speed up",   Effect::step,      tokens::selected_vertical_speed,  kVerticalStep, -6000,   6000},
+    {keys::selected_vertical_speed_down,    "selected vertical speed down", Effect::step,      tokens::selected_vertical_speed, -kVerticalStep, -6000,   6000},
+    {keys::selected_speed_up,               "selected speed up",            Effect::step,      tokens::selected_speed,           kSpeedStep,     100,     400},
+    {keys::selected_speed_down,             "selected speed down",          Effect::step,      tokens::selected_speed,          -kSpeedStep,     100,     400},
+    {keys::selected_mach_up,                "selected Mach up",             Effect::step,      tokens::selected_mach,            kMachStep,      0.4,    0.9},
+    {keys::selected_mach_down,              "selected Mach down",           Effect::step,      tokens::selected_mach,           -kMachStep,      0.4,    0.9},
+    {keys::mach_hold,                       "Mach hold",                    Effect::toggle,    tokens::mach_hold,                0,                0,       0},
+    {keys::battery_master,                  "battery master",               Effect::toggle,    tokens::battery_master,           0,                0,       0},
+    {keys::flight_director,                 "flight director",              Effect::toggle,    tokens::flight_director,          0,                0,       0},
 };
 
 constexpr Follower kFollowers[] = {
-    {75, 76, kMillibarsPerInch},  // barometric setting in millibars
+    {tokens::baro_millibars, tokens::baro_inches, kMillibarsPerInch},
 };
 // clang-format on
 
@@ -120,64 +125,37 @@ const OwnerControl kOwnerControls[] = {
 
 // clang-format off
 constexpr std::pair<uint32_t, double> kInitialTokens[] = {
-    {81, 270}, {83, 270}, {107, 270}, {854, 270},     // lined up on runway 27
-    {109, 5000}, {116, 160}, {118, 0.6}, {120, 0},     // autopilot targets
-    {76, 29.92}, {75, 29.92 * kMillibarsPerInch},      // standard pressure
-    {624, 25}, {643, 25}, {625, 60}, {644, 60},        // N1, N2 at idle
-    {638, 400}, {657, 400},                            // fuel flow
-    {631, 1302}, {650, 1302},                          // ITT, 450 C in Rankine
-    {561, 600}, {571, 600},                            // oil temperature, 60 C
-    {562, 7200}, {572, 7200},                          // oil pressure, 50 psi in lb/ft2
-    {626, 80}, {645, 80},                              // fan
-    {303, 450}, {304, 450}, {305, 150},                // fuel, gallons
-    {328, 2048}, {332, 16383}, {331, 1},               // flaps 8, gear down
-    {323, 1},                                          // parking brake set
-    {341, 15}, {343, 12}, {344, 250},                  // outside air, wind
-    {24, 0x1130}, {27, 0x1700}, {16, 0x0345}, {18, 0}, // radios
-    {31, 12.4}, {35, 20.3}, {59, 30}, {39, 340},       // distances, bearings
-    {783, 0.1},                                        // stabiliser trim
+    {tokens::heading, 270}, {tokens::compass_heading, 270},                           // lined up on runway 27
+    {tokens::selected_heading, 270}, {tokens::course, 270},
+    {tokens::selected_altitude, 5000}, {tokens::selected_speed, 160},                 // autopilot targets
+    {tokens::selected_mach, 0.6}, {tokens::selected_vertical_speed, 0},
+    {tokens::baro_inches, 29.92}, {tokens::baro_millibars, 29.92 * kMillibarsPerInch}, // standard pressure
+    {tokens::left_n1, 25}, {tokens::right_n1, 25}, {tokens::left_n2, 60}, {tokens::right_n2, 60}, // N1, N2 at idle
+    {tokens::left_fuel_flow, 400}, {tokens::right_fuel_flow, 400},                    // fuel flow
+    {tokens::left_itt, 1302}, {tokens::right_itt, 1302},                              // ITT, 450 C in Rankine
+    {tokens::left_oil_temperature, 600}, {tokens::right_oil_temperature, 600},        // oil temperature, 60 C
+    {tokens::left_oil_pressure, 7200}, {tokens::right_oil_pressure, 7200},            // oil pressure, 50 psi in lb/ft2
+    {tokens::left_fan, 80}, {tokens::right_fan, 80},                                  // fan
+    {tokens::fuel_centre_tank, 450}, {tokens::fuel_left_tank, 450},                   // fuel, gallons
+    {tokens::fuel_right_tank, 150},
+    {tokens::flaps, 2048}, {tokens::gear_position, 16383},                            // flaps 8, gear down
+    {tokens::gear_handle_down, 1},
+    {tokens::parking_brake, 1},                                                       // parking brake set
+    {tokens::outside_air, 15}, {tokens::wind_speed, 12}, {tokens::wind_direction, 250}, // outside air, wind
+    {tokens::nav1_frequency, 0x1130}, {tokens::nav2_frequency, 0x1700},               // radios
+    {tokens::adf_frequency, 0x0345}, {tokens::adf_digits, 0},
+    {tokens::nav1_distance, 12.4}, {tokens::nav2_distance, 20.3},                     // distances, bearings
+    {tokens::vor2_bearing, 30}, {tokens::adf_bearing, 340},
+    {tokens::stabiliser_trim, 0.1},                                                   // stabiliser trim
 };
+// clang-format on
 
 constexpr std::pair<const char*, int32_t> kInitialNamed[] = {
     {"display", 1}, {"rose", 0}, {"adfvor", 0},
 };
 
-constexpr std::pair<uint32_t, const char*> kTokenNames[] = {
-    {1, "tick counter"}, {2, "ground elevation (m x 256)"},
-    {16, "ADF frequency (packed)"}, {18, "ADF frequency digits (packed)"},
-    {24, "NAV 1 frequency (packed)"}, {27, "NAV 2 frequency (packed)"},
-    {31, "NAV 1 distance (nm)"}, {35, "NAV 2 distance (nm)"},
-    {39, "ADF bearing"}, {40, "lateral deviation"}, {41, "glideslope deviation"}, {44, "glideslope valid"},
-    {49, "(not read)"}, {58, "(not read)"}, {59, "VOR 2 bearing"},
-    {61, "indicated airspeed (kt)"}, {64, "Mach (x 20480)"}, {65, "vertical speed (ft/min)"},
-    {69, "slip ball"}, {74, "altitude (ft)"}, {75, "barometric setting (mb)"}, {76, "barometric setting (inHg)"},
-    {78, "pitch (nose up)"}, {80, "bank (left wing down)"}, {81, "heading"}, {83, "compass heading"},
-    {103, "autopilot engaged"}, {104, "wings level mode"}, {105, "nav mode"}, {106, "heading hold"},
-    {107, "selected heading"}, {108, "altitude hold"}, {109, "selected altitude (ft)"},
-    {112, "approach mode"}, {113, "back course mode"}, {114, "nav mode (second)"}, {115, "speed hold"},
-    {116, "selected speed (kt)"}, {117, "Mach hold"}, {118, "selected Mach"}, {119, "vertical speed hold"},
-    {120, "selected vertical speed (ft/min)"}, {123, "autothrottle"},
-    {303, "fuel, centre tank (gal)"}, {304, "fuel, left tank (gal)"}, {305, "fuel, right tank (gal)"},
-    {323, "parking brake"}, {324, "spoilers armed"}, {328, "flaps (0 to 16383)"},
-    {331, "gear handle down"}, {332, "gear position (0 to 16383)"}, {341, "outside air (C)"},
-    {343, "wind speed (kt)"}, {344, "wind direction"}, {364, "battery master"},
-    {376, "left fuel pressure low"}, {377, "right fuel pressure low"},
-    {561, "left oil temperature (R)"}, {562, "left oil pressure (lb/ft2)"},
-    {571, "right oil temperature (R)"}, {572, "right oil pressure (lb/ft2)"},
-    {624, "left N1 (%)"}, {625, "left N2 (%)"}, {626, "left fan"}, {631, "left ITT (R)"},
-    {638, "left fuel flow"}, {641, "left reverser"},
-    {643, "right N1 (%)"}, {644, "right N2 (%)"}, {645, "right fan"}, {650, "right ITT (R)"},
-    {657, "right fuel flow"}, {660, "right reverser"},
-    {783, "stabiliser trim"}, {785, "aileron trim"}, {787, "rudder trim"},
-    {792, "flight director"}, {793, "flight director pitch"}, {794, "flight director bank"},
-    {829, "altitude (m)"}, {848, "GPS drives the navigation"}, {854, "course"}, {868, "passenger door open"},
-};
-// clang-format on
-
 static_assert(std::is_sorted(std::begin(kKeyEffects), std::end(kKeyEffects),
                              [](const KeyEffect& a, const KeyEffect& b) { return a.event < b.event; }));
-static_assert(std::is_sorted(std::begin(kTokenNames), std::end(kTokenNames),
-                             [](const auto& a, const auto& b) { return a.first < b.first; }));
 
 }  // namespace
 
@@ -221,10 +199,10 @@ const OwnerControl* find_owner_control(std::string_view name) {
 }
 
 std::optional<std::string> token_name(uint32_t token) {
-  const auto it = std::lower_bound(std::begin(kTokenNames), std::end(kTokenNames), token,
-                                   [](const auto& row, uint32_t t) { return row.first < t; });
-  if (it == std::end(kTokenNames) || it->first != token) return std::nullopt;
-  return std::string(it->second);
+  const auto it = std::lower_bound(std::begin(tokens::kTable), std::end(tokens::kTable), token,
+                                   [](const SimulatorCode& row, uint32_t t) { return row.number < t; });
+  if (it == std::end(tokens::kTable) || it->number != token) return std::nullopt;
+  return std::string(it->meaning);
 }
 
 }  // namespace panel::preview

@@ -44,7 +44,8 @@ class SimVariables {
     int32_t integer = 0;
   };
   // Every module refreshes its slots on every cycle: the tokens in use are
-  // small numbers, held in a plain table; any others in a map.
+  // small numbers, held in a plain table; any others in a map (all of them,
+  // in a build without caches).
   static constexpr uint32_t kTableTokens = 4096;
   Value& at(uint32_t token);
   const Value* find(uint32_t token) const;

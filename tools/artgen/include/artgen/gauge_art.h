@@ -42,10 +42,11 @@ constexpr Point grid_point(P p) {
   return {static_cast<float>(p.x), static_cast<float>(p.y)};
 }
 
-// One row of a bitmap table: "0x1100 180 180 8 compass card".
+// One row of a bitmap table: "0x1100 180 180 8 card compass card, N at the top".
 struct BitmapRow {
   std::uint32_t id;
   int width, height, bits;
+  std::string name;  // the bitmap's name in code: <gauge>::bitmaps::<name>
   std::string description;
 };
 
