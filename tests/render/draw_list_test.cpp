@@ -12,7 +12,7 @@
 
 #include "probe_harness.h"
 #include "vortane/host/panel_host.h"
-#include "vortane/host/render/draw_list.h"
+#include "vortane/host/draw_list.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "vortane/host/panel_host.h"
-#include "vortane/host/render/draw_list.h"
+#include "vortane/host/draw_list.h"
 #include "vortane/host/render/fonts.h"
 
 namespace panel::preview {

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "vortane/host/gauge_module.h"
-#include "vortane/host/render/draw_list.h"
+#include "vortane/host/draw_list.h"
 #include "vortane/host/render/fonts.h"
 #include "vortane/host/render/image.h"
 
