@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "vortane/host/panel_host.h"
 #include "vortane/host/draw_list.h"
+#include "vortane/host/panel_host.h"
 #include "vortane/host/render/fonts.h"
 
 namespace panel::preview {

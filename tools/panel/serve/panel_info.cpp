@@ -8,9 +8,9 @@
 #include "../json.h"
 #include "flight.h"
 #include "sim_model.h"
+#include "vortane/host/draw_list.h"
 #include "vortane/host/element_kinds.h"
 #include "vortane/host/render/colour_rules.h"
-#include "vortane/host/draw_list.h"
 #include "vortane/host/render/png.h"
 
 namespace panel::preview {
