@@ -25,7 +25,15 @@ bool SimVariables::integer_typed(uint32_t token) {
 }
 
 SimVariables::Value& SimVariables::at(uint32_t token) {
-  return kCaches && token < kTableTokens ? table_[token] : values_[token];
+  if (kCaches && token < kTableTokens) return table_[token];
+  if (token >= kLargeToken && values_.count(token) == 0) {
+    if (large_tokens_ >= kMaxLargeTokens)
+      throw std::length_error("the panel holds " + std::to_string(kMaxLargeTokens) + " variables of token " +
+                              std::to_string(kLargeToken) + " or above, as many as it may; token " +
+                              std::to_string(token) + " is not taken");
+    ++large_tokens_;
+  }
+  return values_[token];
 }
 
 const SimVariables::Value* SimVariables::find(uint32_t token) const {

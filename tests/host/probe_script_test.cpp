@@ -144,6 +144,23 @@ TEST(ProbeScript, NamedVariablesFromAScriptAreCapped) {
   EXPECT_EQ(run.status, 0) << run.errors;
 }
 
+// Tokens are the simulator's small numbers; large ones from a script are
+// held, but only so many, whichever build (the reference keeps every token
+// in its map).
+TEST(ProbeScript, LargeTokensFromAScriptAreCapped) {
+  std::string script;
+  for (uint32_t i = 0; i < 1024; ++i) script += "set " + std::to_string(4096 + i) + " 1\n";
+  auto run = run_probe(script + "set 4096 2\nset 4095 3\nsetint 9000 1\n", fixture_module_dir());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.errors,
+            "line 1027: the panel holds 1024 variables of token 4096 or above, as many as it may; token 9000 is not "
+            "taken\n");
+  run = run_probe(script + "set 4294967295 1\n", fixture_module_dir());
+  EXPECT_EQ(run.status, 2);
+  run = run_probe(script.substr(0, script.rfind("set ")) + "set 4294967295 1\nset 4095 1\n", fixture_module_dir());
+  EXPECT_EQ(run.status, 0) << run.errors;
+}
+
 // A NUL in a word used to end the message that quoted it ("unknown command
 // 'fl"); control characters show as <0xNN>, as in module names.
 TEST(ProbeScript, AMessageShowsTheControlCharactersOfTheWordsItQuotes) {

@@ -172,6 +172,22 @@ try {
     const long = await post('/api/variable', JSON.stringify({ named: 'x'.repeat(65), value: 1 }));
     assert.equal(long.status, 400);
   });
+
+  await check('tokens beyond the simulator\'s are refused past what a panel holds', async () => {
+    let refused = null;
+    for (let round = 0; round < 20 && !refused; round += 1) {
+      const answers = await Promise.all(
+        Array.from({ length: 64 }, (_, i) => post('/api/variable', JSON.stringify({ token: 4096 + round * 64 + i, value: 1 }))),
+      );
+      refused = answers.find((res) => res.status !== 200);
+    }
+    assert.ok(refused, 'a refusal within 1280 new tokens');
+    assert.equal(refused.status, 422);
+    assert.match((await refused.json()).error, /holds 1024 variables of token 4096 or above/);
+    // A token already held, and the simulator's own, are still taken.
+    await postJson(`${base}/api/variable`, { token: 4096, value: 2 });
+    await postJson(`${base}/api/variable`, { token: 83, value: 90 });
+  });
 } finally {
   const code = await server.stop();
   await check('panel serve stops cleanly on SIGTERM', async () => assert.equal(code, 0, server.errors()));

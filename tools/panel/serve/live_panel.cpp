@@ -134,20 +134,25 @@ std::string LivePanel::click_face(const std::string& gauge, double x, double y) 
   });
 }
 
+// A write that would grow the panel past what it may hold (named variables,
+// large tokens) is refused whole.
+void LivePanel::run_bounded(const std::vector<std::string>& line) {
+  cycler_->need_panel();
+  try {
+    cycler_->run(line);
+  } catch (const std::length_error& e) {
+    throw BadRequest(422, e.what());
+  }
+}
+
 void LivePanel::set_token(uint32_t token, double value) {
   if (token == 0) throw BadRequest(400, "token 0 names no variable");
-  on_cycle_thread([this, token, value] {
-    cycler_->need_panel();
-    cycler_->run({"set", std::to_string(token), number_text(value)});
-  });
+  on_cycle_thread([this, token, value] { run_bounded({"set", std::to_string(token), number_text(value)}); });
 }
 
 void LivePanel::set_token_integer(uint32_t token, int32_t value) {
   if (token == 0) throw BadRequest(400, "token 0 names no variable");
-  on_cycle_thread([this, token, value] {
-    cycler_->need_panel();
-    cycler_->run({"setint", std::to_string(token), std::to_string(value)});
-  });
+  on_cycle_thread([this, token, value] { run_bounded({"setint", std::to_string(token), std::to_string(value)}); });
 }
 
 void LivePanel::set_named(const std::string& name, int32_t value) {
@@ -158,14 +163,7 @@ void LivePanel::set_named(const std::string& name, int32_t value) {
   if (!word)
     throw BadRequest(400, "a named variable's name is 1 to " + std::to_string(NamedVariables::kMaxNameBytes) +
                               " printable characters, no blank and no #");
-  on_cycle_thread([this, name, value] {
-    cycler_->need_panel();
-    try {
-      cycler_->run({"named", name, std::to_string(value)});
-    } catch (const std::length_error& e) {
-      throw BadRequest(422, e.what());  // the panel holds as many names as it may
-    }
-  });
+  on_cycle_thread([this, name, value] { run_bounded({"named", name, std::to_string(value)}); });
 }
 
 void LivePanel::control(const std::string& name, bool on) {

@@ -152,6 +152,9 @@ class LivePanel {
   using Task = std::function<Answer()>;
   void post(Task task) const;
   void loop();
+  // On the cycle thread: one probe line that may grow the panel's variables,
+  // refused with 422 where they hold as many as they may.
+  void run_bounded(const std::vector<std::string>& line);
   // The cycle thread's snapshots, for any thread to read.
   void publish_info(std::shared_ptr<const PanelInfo> info);
   void publish_frame(std::shared_ptr<const Frame> frame);

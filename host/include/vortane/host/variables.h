@@ -22,8 +22,15 @@ namespace vortane::host {
 //                      truncated, clamped to 64 bits, low 32 bits kept);
 //   set_integer(t, i)  the double form becomes i exactly.
 // Token 0 names no variable: writes to it are ignored and it reads 0.
+// The simulator's tokens are small numbers; a write from outside (a script, a
+// request) may add at most kMaxLargeTokens tokens of kLargeToken and above, so
+// nothing grows the panel without bound: set and set_integer throw
+// std::length_error, storing nothing, for a new one beyond that.
 class SimVariables {
  public:
+  static constexpr uint32_t kLargeToken = 4096;
+  static constexpr size_t kMaxLargeTokens = 1024;
+
   void set(uint32_t token, double value);
   void set_integer(uint32_t token, int32_t value);
   double number(uint32_t token) const;
@@ -46,8 +53,9 @@ class SimVariables {
   // Every module refreshes its slots on every cycle: the tokens in use are
   // small numbers, held in a plain table; any others in a map (all of them,
   // in a build without caches).
-  static constexpr uint32_t kTableTokens = 4096;
+  static constexpr uint32_t kTableTokens = kLargeToken;
   Value& at(uint32_t token);
+  size_t large_tokens_ = 0;
   const Value* find(uint32_t token) const;
   std::vector<Value> table_ = std::vector<Value>(kTableTokens);
   std::unordered_map<uint32_t, Value> values_;
