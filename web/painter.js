@@ -134,7 +134,9 @@ export class GaugePainter {
     s.clip();
     GaugePainter.prepare(s);
     s.setTransform(m[0], m[2], m[1], m[3], m[4], m[5]);
-    s.drawImage(this.tonedImage('p', item.id, image, item.t), 0, 0);
+    const picture = this.tonedImage('p', item.id, image, item.t);
+    if (item.ed) GaugePainter.continueEdges(s, picture, item.ed[0], item.ed[1]);
+    s.drawImage(picture, 0, 0);
     s.setTransform(1, 0, 0, 1, 0, 0);
     s.globalCompositeOperation = 'destination-in';
     s.drawImage(mask, wx, wy);
@@ -142,6 +144,31 @@ export class GaugePainter {
     s.drawImage(this.tonedImage('o', windowId, overlay, item.t), wx, wy);
     s.restore();
     ctx.drawImage(this.scratch, x0, y0, w, h, x0, y0, w, h);
+  }
+
+  // Beyond the picture's edges along x (y), its edge's colour: each edge row
+  // (column) stretched outwards, and the corner pixels where both go on.
+  static continueEdges(c, picture, alongX, alongY) {
+    const w = picture.width;
+    const h = picture.height;
+    const far = 8192;
+    if (alongY) {
+      c.drawImage(picture, 0, 0, w, 1, 0, -far, w, far);
+      c.drawImage(picture, 0, h - 1, w, 1, 0, h, w, far);
+    }
+    if (alongX) {
+      c.drawImage(picture, 0, 0, 1, h, -far, 0, far, h);
+      c.drawImage(picture, w - 1, 0, 1, h, w, 0, far, h);
+    }
+    if (alongX && alongY) {
+      for (const [sx, sy, dx, dy] of [
+        [0, 0, -far, -far],
+        [w - 1, 0, w, -far],
+        [0, h - 1, -far, h],
+        [w - 1, h - 1, w, h],
+      ])
+        c.drawImage(picture, sx, sy, 1, 1, dx, dy, far, far);
+    }
   }
 
   drawText(ctx, item, x0, y0, x1, y1) {

@@ -56,7 +56,8 @@ bool same_drawing(const render::DrawItem& a, const render::DrawItem& b) {
       a.window.has_value() == b.window.has_value() &&
       (!a.window || (a.window->resource_id == b.window->resource_id && a.window->position.x == b.window->position.x &&
                      a.window->position.y == b.window->position.y));
-  return a.resource_id == b.resource_id && a.transform == b.transform && a.clip == b.clip && windows;
+  return a.resource_id == b.resource_id && a.transform == b.transform && a.clip == b.clip && a.edges == b.edges &&
+         windows;
 }
 
 // A picture as drawn, for telling whether the painted face changed.
@@ -240,7 +241,7 @@ void GaugeMeter::measure_mover(const render::DrawItem& item, GaugeStep& out) {
       if (const auto seen = seen_shift(*slot, solo->image, item)) out.seen[item.element] = *seen;
     slot = std::move(solo);
     if (item.window)
-      measure_holes(item, out);
+      measure_holes(item, slot->image, out);
     else
       measure_spill(item, slot->image, out);
     return;
@@ -319,12 +320,12 @@ std::optional<Point> GaugeMeter::seen_shift(const Solo& before, const render::Im
 }
 
 // Window pixels that show the picture where the picture has ended with colour
-// at its edge: the picture should have gone on there. Only a picture that
-// fills its window (a sphere, a tape, a drum) can leave a hole; a symbol on a
-// transparent ground shows what lies under it by design, and so does a
-// picture smaller than the window's see-through part along an axis, which
-// slides inside it.
-void GaugeMeter::measure_holes(const render::DrawItem& item, GaugeStep& out) {
+// at its edge, and that the drawing left uncovered: the picture should have
+// gone on there. Only a picture that fills its window (a sphere, a tape, a
+// drum) can leave a hole; a symbol on a transparent ground shows what lies
+// under it by design, and so does a picture smaller than the window's
+// see-through part along an axis, which slides inside it.
+void GaugeMeter::measure_holes(const render::DrawItem& item, const render::Image& drawn, GaugeStep& out) {
   Solo& solo = *solos_[item.element];
   solo.hole.reset();
   const render::Image* picture = painter_.picture(item.resource_id);
@@ -359,7 +360,9 @@ void GaugeMeter::measure_holes(const render::DrawItem& item, GaugeStep& out) {
       if (!beyond_x && !beyond_y) continue;
       const int32_t i = static_cast<int32_t>(std::clamp(std::floor(u), 0.0, pw - 1.0));
       const int32_t j = static_cast<int32_t>(std::clamp(std::floor(v), 0.0, ph - 1.0));
-      if (picture->rgba[(static_cast<size_t>(j) * pw + i) * 4 + 3] == 255) holes.add(x, y);
+      if (picture->rgba[(static_cast<size_t>(j) * pw + i) * 4 + 3] == 255 &&
+          drawn.rgba[(static_cast<size_t>(y) * width() + x) * 4 + 3] != 255)
+        holes.add(x, y);
     }
   if (holes.count == 0) return;
   char detail[128];
