@@ -275,6 +275,14 @@ std::optional<Point> GaugeMeter::seen_shift(const Solo& before, const render::Im
     y -= wy;
     return x >= 0 && y >= 0 && x < ww && y < wh && window.shows[static_cast<size_t>(y) * ww + x] != 0;
   };
+  // Only the picture's own pixels tell where it lies: past its end a tape
+  // shows its edge's colour, the same wherever it stands.
+  const render::Image* picture = painter_.picture(item.resource_id);
+  if (picture == nullptr) return std::nullopt;
+  auto on_picture = [&](const render::Transform& t, int32_t x, int32_t y) {
+    const double u = x + 0.5 - t.e, v = y + 0.5 - t.f;
+    return u >= 0 && v >= 0 && u < picture->width && v < picture->height;
+  };
   const int32_t x0 = std::max(item.clip.x0, 0), x1 = std::min(item.clip.x1, width());
   const int32_t y0 = std::max(item.clip.y0, 0), y1 = std::min(item.clip.y1, height());
   int64_t through = 0;
@@ -290,7 +298,7 @@ std::optional<Point> GaugeMeter::seen_shift(const Solo& before, const render::Im
     for (int32_t y = y0; y < y1; ++y)
       for (int32_t x = x0; x < x1; ++x) {
         const int32_t fx = along_y ? x : x - shift, fy = along_y ? y - shift : y;
-        if (!shows(x, y) || !shows(fx, fy)) continue;
+        if (!shows(x, y) || !shows(fx, fy) || !on_picture(b, x, y) || !on_picture(a, fx, fy)) continue;
         const uint8_t* p = &now.rgba[(static_cast<size_t>(y) * width() + x) * 4];
         const uint8_t* q = &before.image.rgba[(static_cast<size_t>(fy) * width() + fx) * 4];
         int most = 0;
