@@ -143,7 +143,8 @@ void CairoPeer::draw_picture(cairo_t* cr, const DrawItem& item) {
   cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
   // Edges that go on in their colour: padded, and where only one axis goes
   // on, held to the band the picture spans along the other.
-  const bool pad = item.window && (item.edges.x || item.edges.y);
+  const Image* image = painter_.picture(item.resource_id);
+  const bool pad = item.window && (item.edges.x || item.edges.y) && image != nullptr && opaque_border(*image);
   cairo_pattern_set_extend(pattern, pad ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
   if (pad && item.edges.x != item.edges.y) {
     const double w = cairo_image_surface_get_width(pic), h = cairo_image_surface_get_height(pic), far = 1e6;

@@ -26,6 +26,21 @@ function makeCanvas(width, height) {
   return canvas;
 }
 
+// Whether every pixel along a picture's four edges is opaque: only such a
+// picture (a tape, a sphere) goes on past its edges, as the host draws it.
+function opaqueBorder(image) {
+  const w = image.width;
+  const h = image.height;
+  if (w === 0 || h === 0) return false;
+  const data = makeCanvas(w, h).getContext('2d');
+  data.drawImage(image, 0, 0);
+  const a = data.getImageData(0, 0, w, h).data;
+  const opaque = (x, y) => a[(y * w + x) * 4 + 3] === 255;
+  for (let x = 0; x < w; x += 1) if (!opaque(x, 0) || !opaque(x, h - 1)) return false;
+  for (let y = 0; y < h; y += 1) if (!opaque(0, y) || !opaque(w - 1, y)) return false;
+  return true;
+}
+
 // 0x00BBGGRR-derived "#rrggbb" scaled by tone/256, as the host dims a text.
 function tonedColour(hex, tone) {
   if (tone === FULL_TONE) return hex;
@@ -42,6 +57,7 @@ export class GaugePainter {
     this.canvas.height = gauge.face[1];
     this.ctx = canvas.getContext('2d');
     this.pictures = new Map(); // id -> ImageBitmap
+    this.solid = new Set(); // ids of pictures with an opaque border
     this.masks = new Map();
     this.overlays = new Map();
     this.toned = new Map(); // "kind:id:tone" -> canvas
@@ -53,7 +69,12 @@ export class GaugePainter {
     const name = encodeURIComponent(this.gauge.name);
     const jobs = [];
     for (const id of this.gauge.bitmaps)
-      jobs.push(loadImage(`/api/bitmap/${name}/${id}.png`).then((img) => this.pictures.set(id, img)));
+      jobs.push(
+        loadImage(`/api/bitmap/${name}/${id}.png`).then((img) => {
+          this.pictures.set(id, img);
+          if (opaqueBorder(img)) this.solid.add(id);
+        }),
+      );
     for (const id of this.gauge.windows) {
       jobs.push(loadImage(`/api/window/${name}/${id}/mask.png`).then((img) => this.masks.set(id, img)));
       jobs.push(loadImage(`/api/window/${name}/${id}/overlay.png`).then((img) => this.overlays.set(id, img)));
@@ -135,7 +156,7 @@ export class GaugePainter {
     GaugePainter.prepare(s);
     s.setTransform(m[0], m[2], m[1], m[3], m[4], m[5]);
     const picture = this.tonedImage('p', item.id, image, item.t);
-    if (item.ed) GaugePainter.continueEdges(s, picture, item.ed[0], item.ed[1]);
+    if (item.ed && this.solid.has(item.id)) GaugePainter.continueEdges(s, picture, item.ed[0], item.ed[1]);
     s.drawImage(picture, 0, 0);
     s.setTransform(1, 0, 0, 1, 0, 0);
     s.globalCompositeOperation = 'destination-in';

@@ -507,6 +507,7 @@ Picture make_picture(Image image) {
       if (load(at(im, x, y)) != 0)
         p.inked = {std::min(p.inked.x0, x), std::min(p.inked.y0, y), std::max(p.inked.x1, x + 1),
                    std::max(p.inked.y1, y + 1)};
+  p.opaque_border = opaque_border(im);
   p.block_columns = (im.width >> 3) + 1;
   const int32_t block_rows = (im.height >> 3) + 1;
   p.occupied.assign(static_cast<size_t>(p.block_columns) * static_cast<size_t>(block_rows), 0);
@@ -572,6 +573,7 @@ void draw_mapped(Image& dst, const Image& src, const Affine& m, Rect area, Tone 
 
 void draw_mapped(Image& dst, const Picture& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
                  int32_t wx, int32_t wy, SampledLayer* layer, Edges edges) {
+  if (!src.opaque_border) edges = {};
   draw_mapped_rows(dst, src.image, src.occupied.data(), src.block_columns, src.inked, m, area, tone, window, wx, wy,
                    layer, edges);
 }

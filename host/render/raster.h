@@ -65,6 +65,7 @@ struct Picture {
   int32_t block_columns = 0;
   std::vector<uint8_t> occupied;
   Rect inked;  // the smallest box holding every nonzero byte (empty when there is none)
+  bool opaque_border = false;  // its edges may go on (render::opaque_border)
 };
 Picture make_picture(Image image);
 
@@ -114,8 +115,9 @@ void blit(Image& dst, const Picture& src, int32_t x, int32_t y, Tone tone);
 void draw_mapped(Image& dst, const Image& src, const Affine& screen_to_src, Rect area, Tone tone,
                  const WindowMask* window = nullptr, int32_t wx = 0, int32_t wy = 0);
 // With `layer`: its samples when they were taken for the same drawing,
-// otherwise sampled afresh and kept in it. With `edges`, beyond the picture's
-// edges along x (y) the samples take the edge's own colour.
+// otherwise sampled afresh and kept in it. With `edges`, beyond the edges of
+// a picture with an opaque border, along x (y), the samples take the edge's
+// own colour.
 void draw_mapped(Image& dst, const Picture& src, const Affine& screen_to_src, Rect area, Tone tone,
                  const WindowMask* window = nullptr, int32_t wx = 0, int32_t wy = 0, SampledLayer* layer = nullptr,
                  Edges edges = {});

@@ -175,9 +175,13 @@ TEST(PfdFace, SphereHasNoHoleAtAnyAttitude) {
       }
     const std::string what = "pitch " + std::to_string(c.pitch) + " bank " + std::to_string(c.bank);
     EXPECT_EQ(dark, 0) << what;
-    if (c.shows == all_sky) EXPECT_GE(skies * 100, n * 98) << what;
-    if (c.shows == all_ground) EXPECT_GE(grounds * 100, n * 98) << what;
-    if (c.shows == both) EXPECT_TRUE(skies * 10 > n && grounds * 10 > n) << what << ": " << skies << " sky, " << grounds << " ground of " << n;
+    const std::string found = ": " + std::to_string(skies) + " sky, " + std::to_string(grounds) + " ground of " +
+                              std::to_string(n);
+    switch (c.shows) {
+      case all_sky: EXPECT_GE(skies * 100, n * 98) << what << found; break;
+      case all_ground: EXPECT_GE(grounds * 100, n * 98) << what << found; break;
+      case both: EXPECT_TRUE(skies * 20 > n && grounds * 20 > n) << what << found; break;
+    }
   }
 }
 

@@ -52,10 +52,11 @@ struct DrawWindow {
   PixelPoint position{};
 };
 
-// What a picture shows beyond its edges: nothing, or along an axis the
+// What a picture seen through a window shows beyond its edges: nothing, or,
+// along an axis, when its whole border is opaque (render::opaque_border), the
 // colour of its edge, continued. A tape or a ball that fills its window so
 // never leaves a hole in it, wherever it is moved; a symbol on a transparent
-// ground continues as nothing.
+// ground, or touching its edge here and there, stays as it is.
 struct Edges {
   bool x = false;
   bool y = false;

@@ -38,6 +38,12 @@ struct Image {
   void fill(Rgba colour);
 };
 
+// Whether every pixel along the image's four edges is opaque, as the edges
+// of a picture that fills its window are (a tape, a sphere); only such a
+// picture goes on past its edges in their colour (draw_list.h, Edges). An
+// empty image has no such edges.
+bool opaque_border(const Image& image);
+
 // The panel lighting: by day everything is drawn as stored; at night what is
 // not lit is dimmed, so that only lit elements stand out.
 enum class Lighting { day, night };
