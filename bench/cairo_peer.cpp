@@ -141,7 +141,20 @@ void CairoPeer::draw_picture(cairo_t* cr, const DrawItem& item) {
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(pic);
   cairo_pattern_set_matrix(pattern, &to_src);
   cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+  // Edges that go on in their colour: padded, and where only one axis goes
+  // on, held to the band the picture spans along the other.
+  const Image* image = painter_.picture(item.resource_id);
+  const bool pad = item.window && (item.edges.x || item.edges.y) && image != nullptr && opaque_border(*image);
+  cairo_pattern_set_extend(pattern, pad ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+  if (pad && item.edges.x != item.edges.y) {
+    const double w = cairo_image_surface_get_width(pic), h = cairo_image_surface_get_height(pic), far = 1e6;
+    const double x0 = item.edges.x ? -far : 0, x1 = item.edges.x ? w + far : w;
+    const double y0 = item.edges.y ? -far : 0, y1 = item.edges.y ? h + far : h;
+    const double corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (const auto& p : corners) cairo_line_to(cr, t.x(p[0], p[1]), t.y(p[0], p[1]));
+    cairo_close_path(cr);
+    cairo_clip(cr);
+  }
   cairo_set_source(cr, pattern);
   if (item.window) {
     cairo_surface_t* where = shows(item.window->resource_id);

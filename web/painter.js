@@ -26,6 +26,21 @@ function makeCanvas(width, height) {
   return canvas;
 }
 
+// Whether every pixel along a picture's four edges is opaque: only such a
+// picture (a tape, a sphere) goes on past its edges, as the host draws it.
+function opaqueBorder(image) {
+  const w = image.width;
+  const h = image.height;
+  if (w === 0 || h === 0) return false;
+  const data = makeCanvas(w, h).getContext('2d');
+  data.drawImage(image, 0, 0);
+  const a = data.getImageData(0, 0, w, h).data;
+  const opaque = (x, y) => a[(y * w + x) * 4 + 3] === 255;
+  for (let x = 0; x < w; x += 1) if (!opaque(x, 0) || !opaque(x, h - 1)) return false;
+  for (let y = 0; y < h; y += 1) if (!opaque(0, y) || !opaque(w - 1, y)) return false;
+  return true;
+}
+
 // 0x00BBGGRR-derived "#rrggbb" scaled by tone/256, as the host dims a text.
 function tonedColour(hex, tone) {
   if (tone === FULL_TONE) return hex;
@@ -42,6 +57,7 @@ export class GaugePainter {
     this.canvas.height = gauge.face[1];
     this.ctx = canvas.getContext('2d');
     this.pictures = new Map(); // id -> ImageBitmap
+    this.solid = new Set(); // ids of pictures with an opaque border
     this.masks = new Map();
     this.overlays = new Map();
     this.toned = new Map(); // "kind:id:tone" -> canvas
@@ -53,7 +69,12 @@ export class GaugePainter {
     const name = encodeURIComponent(this.gauge.name);
     const jobs = [];
     for (const id of this.gauge.bitmaps)
-      jobs.push(loadImage(`/api/bitmap/${name}/${id}.png`).then((img) => this.pictures.set(id, img)));
+      jobs.push(
+        loadImage(`/api/bitmap/${name}/${id}.png`).then((img) => {
+          this.pictures.set(id, img);
+          if (opaqueBorder(img)) this.solid.add(id);
+        }),
+      );
     for (const id of this.gauge.windows) {
       jobs.push(loadImage(`/api/window/${name}/${id}/mask.png`).then((img) => this.masks.set(id, img)));
       jobs.push(loadImage(`/api/window/${name}/${id}/overlay.png`).then((img) => this.overlays.set(id, img)));
@@ -134,7 +155,9 @@ export class GaugePainter {
     s.clip();
     GaugePainter.prepare(s);
     s.setTransform(m[0], m[2], m[1], m[3], m[4], m[5]);
-    s.drawImage(this.tonedImage('p', item.id, image, item.t), 0, 0);
+    const picture = this.tonedImage('p', item.id, image, item.t);
+    if (item.ed && this.solid.has(item.id)) GaugePainter.continueEdges(s, picture, item.ed[0], item.ed[1]);
+    s.drawImage(picture, 0, 0);
     s.setTransform(1, 0, 0, 1, 0, 0);
     s.globalCompositeOperation = 'destination-in';
     s.drawImage(mask, wx, wy);
@@ -142,6 +165,31 @@ export class GaugePainter {
     s.drawImage(this.tonedImage('o', windowId, overlay, item.t), wx, wy);
     s.restore();
     ctx.drawImage(this.scratch, x0, y0, w, h, x0, y0, w, h);
+  }
+
+  // Beyond the picture's edges along x (y), its edge's colour: each edge row
+  // (column) stretched outwards, and the corner pixels where both go on.
+  static continueEdges(c, picture, alongX, alongY) {
+    const w = picture.width;
+    const h = picture.height;
+    const far = 8192;
+    if (alongY) {
+      c.drawImage(picture, 0, 0, w, 1, 0, -far, w, far);
+      c.drawImage(picture, 0, h - 1, w, 1, 0, h, w, far);
+    }
+    if (alongX) {
+      c.drawImage(picture, 0, 0, 1, h, -far, 0, far, h);
+      c.drawImage(picture, w - 1, 0, 1, h, w, 0, far, h);
+    }
+    if (alongX && alongY) {
+      for (const [sx, sy, dx, dy] of [
+        [0, 0, -far, -far],
+        [w - 1, 0, w, -far],
+        [0, h - 1, -far, h],
+        [w - 1, h - 1, w, h],
+      ])
+        c.drawImage(picture, sx, sy, 1, 1, dx, dy, far, far);
+    }
   }
 
   drawText(ctx, item, x0, y0, x1, y1) {

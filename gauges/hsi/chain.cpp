@@ -84,7 +84,7 @@ SpriteElement arc_selected_heading_line = sprite_at(kArcSelectedHeadingLine, kOr
 
 // The top line.
 StringElement top_left_readout          = text_at({ 2, 2}, {210, 16}, token(kTopLeftValue), white, 0x00ffff, lit_readout<"%03.0f /">,    followed_by<direction_readout>);
-StringElement direction_readout         = text_at({29, 2}, {183, 16}, token(kDirection),    white, 0x0080ff, lit_readout<"%03.0f">,      followed_by<course_text>);
+StringElement direction_readout         = text_at({33, 2}, {179, 16}, token(kDirection),    white, 0x0080ff, lit_readout<"%03.0f">,      followed_by<course_text>);
 StringElement course_text               = text_at({75, 2}, {137, 16}, token(kCourse),       white, 0x00ffff, lit_readout<"CRS  %03.0f">, followed_by<rose_card>);
 
 SpriteElement rose_card                 = sprite_at(kRoseCard,           kOrigin, rose_card_centre,    kNoAxis,        kNoAxis, turned_by_heading, own_x<Shown::full_rose>, own_y<Shown::full_rose>, card_rotation<Shown::full_rose>,             followed_by<rose_course_arrow>);
@@ -99,9 +99,9 @@ StringElement nav1_distance_text        = text_at({  1, 216}, {211, 18}, token(k
 StringElement nav1_frequency_text       = text_at({  1, 203}, {211, 16}, token(kNav1Frequency),  cyan,   0x80ffff, nav1_frequency, followed_by<ils_word>);
 StringElement ils_word                  = text_at({  1, 190}, {211, 16}, token(kNav1Frequency),  cyan,   0x80ffff, ils_label,      followed_by<crs_word>);
 StringElement crs_word                  = text_at({  1, 190}, {211, 16}, token(kNav1Frequency),  cyan,   0x4080ff, crs_label,      followed_by<vor2_word>);
-StringElement vor2_word                 = text_at({174, 190}, { 38, 16}, token(0),               yellow, 0x80ffff, vor2_label,     followed_by<vor2_frequency_text>);
-StringElement vor2_frequency_text       = text_at({174, 203}, { 38, 16}, token(kVor2Frequency),  yellow, 0x80ffff, vor2_frequency, followed_by<vor2_distance_text>);
-StringElement vor2_distance_text        = text_at({161, 216}, { 51, 18}, token(kVor2Distance),   yellow, 0x80ffff, vor2_distance,  followed_by<outside_air_temperature>);
+StringElement vor2_word                 = text_at({170, 190}, { 42, 16}, token(0),               yellow, 0x80ffff, vor2_label,     followed_by<vor2_frequency_text>);
+StringElement vor2_frequency_text       = text_at({170, 203}, { 42, 16}, token(kVor2Frequency),  yellow, 0x80ffff, vor2_frequency, followed_by<vor2_distance_text>);
+StringElement vor2_distance_text        = text_at({148, 216}, { 64, 18}, token(kVor2Distance),   yellow, 0x80ffff, vor2_distance,  followed_by<outside_air_temperature>);
 StringElement outside_air_temperature   = text_at({150,   2}, { 62, 16}, token(kOutsideAirTemperature), white, 0x80ffff, lit_readout<"OAT %.0f C">, followed_by<direction_arrow>);
 
 SpriteElement direction_arrow           = sprite_at(kDirectionArrow, kOrigin, direction_centre, kNoAxis, kNoAxis, turned_to_card, own_x<Shown::always>, own_y<Shown::always>, direction_rotation, followed_by<arc_hdg_word>);
@@ -113,8 +113,8 @@ StringElement rose_mag_word             = text_at({123, 20}, { 89, 16}, token(0)
 
 SpriteElement arc_bearing_pointer       = sprite_at(kArcBearingPointer, kOrigin, arc_centre, kNoAxis, kNoAxis, turned_to_card, own_x<Shown::arc_labelled>, own_y<Shown::arc_labelled>, bearing_rotation<Shown::arc_labelled>, followed_by<adf_word>);
 
-StringElement adf_word                  = text_at({174, 190}, {38, 18}, token(0),             yellow, 0x4080ff, adf_label,     followed_by<adf_frequency_text>);
-StringElement adf_frequency_text        = text_at({174, 203}, {38, 16}, token(kAdfFrequency), yellow, 0x4080ff, adf_frequency, followed_by<gps_word>);
+StringElement adf_word                  = text_at({170, 190}, {42, 18}, token(0),             yellow, 0x4080ff, adf_label,     followed_by<adf_frequency_text>);
+StringElement adf_frequency_text        = text_at({170, 203}, {42, 16}, token(kAdfFrequency), yellow, 0x4080ff, adf_frequency, followed_by<gps_word>);
 StringElement gps_word                  = text_at({177,  20}, {35, 16}, token(0),             white,  0x80ffff, gps_label,     followed_by<nav_word>);
 StringElement nav_word                  = text_at({177,  20}, {35, 17}, token(0),             white,  0x4080ff, nav_label,     followed_by<screen_cover_icon>);
 

@@ -97,11 +97,13 @@ double VORTANE_CALL nav1_frequency(Element* element) {
   return lit_readout_when(element, shown(Shown::full_rose), "%.2f", nav_frequency(element));
 }
 
-// Both labels carry the frequency in their wide field, out of sight; between
-// 111.95 and 112 both are drawn at one place.
+// Both labels carry the frequency in their wide field, out of sight. They
+// share one place, so from just above 111.95 to 112 only CRS shows: two
+// words drawn over each other read as neither.
 double VORTANE_CALL ils_label(Element* element) {
   const double frequency = nav_frequency(element);
-  return lit_readout_when(element, rose_and(frequency < kIlsBelow), "ILS%200.0f", frequency);
+  return lit_readout_when(element, rose_and(frequency < kIlsBelow && !(frequency > kCourseAbove)), "ILS%200.0f",
+                          frequency);
 }
 double VORTANE_CALL crs_label(Element* element) {
   const double frequency = nav_frequency(element);

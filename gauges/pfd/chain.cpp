@@ -189,12 +189,14 @@ StringElement height = string_at({193, 232}, {140, 27}, token(0), {magenta, yell
                                  followed_by<fd_pitch_bar>);
 
 // The flight director bars, shown together; each slides inside the square
-// window around the attitude centre by command minus attitude.
+// window around the attitude centre by command minus attitude. A pitch
+// command above the attitude stands the bar above the aircraft symbol, as the
+// sphere draws a raised nose: the window's top is the range's minimum.
 MovingImageElement fd_pitch_bar = {
     .element = element_at(ElementKind::moving_image, bitmaps::fd_pitch_bar, flight_director_window, {0, 0},
                           followed_by<fd_roll_bar>),
     .x_source = token(0), .x_min = 0, .x_max = 0,
-    .y_source = token(0), .y_min = -fd_pitch_range, .y_max = fd_pitch_range,
+    .y_source = token(0), .y_min = fd_pitch_range, .y_max = -fd_pitch_range,
     .x_callback = fd_pitch_bar_x,
     .y_callback = fd_pitch_bar_y,
 };

@@ -144,7 +144,7 @@ void GaugePainter::draw_item(Image& frame, const DrawItem& item) {
     if (win == nullptr) return;
     // The whole window: its own colours show wherever the picture lies.
     raster::draw_mapped(frame, pic, to_src, clip, item.tone, win, item.window->position.x, item.window->position.y,
-                        layer_for(item.element));
+                        layer_for(item.element), item.edges);
     return;
   }
   // A shift of whole pixels keeps the picture's pixels as they are.

@@ -36,4 +36,17 @@ void Image::fill(Rgba c) {
   for (size_t at = row; at < rgba.size(); at += row) std::memcpy(&rgba[at], rgba.data(), row);
 }
 
+bool opaque_border(const Image& image) {
+  if (image.width <= 0 || image.height <= 0) return false;
+  auto opaque = [&image](int32_t x, int32_t y) {
+    return image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4 + 3] ==
+           255;
+  };
+  for (int32_t x = 0; x < image.width; ++x)
+    if (!opaque(x, 0) || !opaque(x, image.height - 1)) return false;
+  for (int32_t y = 0; y < image.height; ++y)
+    if (!opaque(0, y) || !opaque(image.width - 1, y)) return false;
+  return true;
+}
+
 }  // namespace vortane::host::render

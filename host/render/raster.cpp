@@ -327,9 +327,23 @@ void draw_layer(Image& dst, const SampledLayer& layer, Tone tone) {
   }
 }
 
-void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int32_t block_columns, const Rect& inked,
+void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int32_t block_columns, Rect inked,
                       const Affine& m, Rect area, Tone tone, const WindowMask* window, int32_t wx, int32_t wy,
-                      SampledLayer* layer) {
+                      SampledLayer* layer, Edges edges) {
+  // An edge that continues reaches as far as its ink does: an inked edge
+  // without end, a transparent one not at all.
+  constexpr int32_t kFar = 1 << 28;
+  const bool inked_any = inked.x0 < inked.x1 && inked.y0 < inked.y1;
+  edges.x = edges.x && inked_any;
+  edges.y = edges.y && inked_any;
+  if (edges.x) {
+    if (inked.x0 == 0) inked.x0 = -kFar;
+    if (inked.x1 == src.width) inked.x1 = kFar;
+  }
+  if (edges.y) {
+    if (inked.y0 == 0) inked.y0 = -kFar;
+    if (inked.y1 == src.height) inked.y1 = kFar;
+  }
   area = area.intersect(whole(dst));
   if (window != nullptr) {
     const Rect win{wx, wy, static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{wx} + window->overlay.width)),
@@ -339,7 +353,7 @@ void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int
   if (area.empty()) return;
   if (layer != nullptr) {
     if (layer->valid && layer->picture == &src && layer->window == window && layer->wx == wx && layer->wy == wy &&
-        layer->area == area && same_bits(layer->mapping, m)) {
+        layer->edges == edges && layer->area == area && same_bits(layer->mapping, m)) {
       draw_layer(dst, *layer, tone);
       return;
     }
@@ -348,6 +362,7 @@ void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int
     layer->window = window;
     layer->wx = wx;
     layer->wy = wy;
+    layer->edges = edges;
     layer->area = area;
     layer->mapping = m;
     layer->spans.clear();
@@ -411,11 +426,15 @@ void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int
       int32_t last_k = -2;
       if (layer != nullptr) layer->first.push_back(static_cast<uint32_t>(layer->spans.size()));
       const double* row_sums = sums.data() + r;
+      // On an edge texel's centre a sample takes that texel alone (NaN stays NaN).
+      auto onto_edge = [](double at, double last) { return at < 0.5 ? 0.5 : (at > last ? last : at); };
       auto sample_steps = [&](int32_t k0, int32_t k1) {
         for (int32_t k = k0; k < k1; ++k) {
           const double* s = row_sums + static_cast<size_t>(k) * 2 * kRowsAtOnce;
+          const double su = edges.x ? onto_edge(s[0], source.width_d - 0.5) : s[0];
+          const double sv = edges.y ? onto_edge(s[kRowsAtOnce], source.height_d - 0.5) : s[kRowsAtOnce];
           uint32_t pixel;
-          if (!sample(source, s[0], s[kRowsAtOnce], pixel)) continue;
+          if (!sample(source, su, sv, pixel)) continue;
           put(d + k * 4, pixel, tone);
           if (layer == nullptr) continue;
           uint8_t px[4];
@@ -488,6 +507,7 @@ Picture make_picture(Image image) {
       if (load(at(im, x, y)) != 0)
         p.inked = {std::min(p.inked.x0, x), std::min(p.inked.y0, y), std::max(p.inked.x1, x + 1),
                    std::max(p.inked.y1, y + 1)};
+  p.opaque_border = opaque_border(im);
   p.block_columns = (im.width >> 3) + 1;
   const int32_t block_rows = (im.height >> 3) + 1;
   p.occupied.assign(static_cast<size_t>(p.block_columns) * static_cast<size_t>(block_rows), 0);
@@ -548,13 +568,14 @@ void blit(Image& dst, const Picture& src, int32_t x, int32_t y, Tone tone) {
 
 void draw_mapped(Image& dst, const Image& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
                  int32_t wx, int32_t wy) {
-  draw_mapped_rows(dst, src, nullptr, 0, whole(src), m, area, tone, window, wx, wy, nullptr);
+  draw_mapped_rows(dst, src, nullptr, 0, whole(src), m, area, tone, window, wx, wy, nullptr, Edges{});
 }
 
 void draw_mapped(Image& dst, const Picture& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
-                 int32_t wx, int32_t wy, SampledLayer* layer) {
+                 int32_t wx, int32_t wy, SampledLayer* layer, Edges edges) {
+  if (!src.opaque_border) edges = {};
   draw_mapped_rows(dst, src.image, src.occupied.data(), src.block_columns, src.inked, m, area, tone, window, wx, wy,
-                   layer);
+                   layer, edges);
 }
 
 void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,

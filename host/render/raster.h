@@ -65,6 +65,7 @@ struct Picture {
   int32_t block_columns = 0;
   std::vector<uint8_t> occupied;
   Rect inked;  // the smallest box holding every nonzero byte (empty when there is none)
+  bool opaque_border = false;  // its edges may go on (render::opaque_border)
 };
 Picture make_picture(Image image);
 
@@ -90,6 +91,7 @@ struct SampledLayer {
   const Image* picture = nullptr;
   const WindowMask* window = nullptr;
   int32_t wx = 0, wy = 0;
+  Edges edges;
   Affine mapping;
   Rect area;
   // Runs of samples that found something, by area row ([first[row],
@@ -113,9 +115,12 @@ void blit(Image& dst, const Picture& src, int32_t x, int32_t y, Tone tone);
 void draw_mapped(Image& dst, const Image& src, const Affine& screen_to_src, Rect area, Tone tone,
                  const WindowMask* window = nullptr, int32_t wx = 0, int32_t wy = 0);
 // With `layer`: its samples when they were taken for the same drawing,
-// otherwise sampled afresh and kept in it.
+// otherwise sampled afresh and kept in it. With `edges`, beyond the edges of
+// a picture with an opaque border, along x (y), the samples take the edge's
+// own colour.
 void draw_mapped(Image& dst, const Picture& src, const Affine& screen_to_src, Rect area, Tone tone,
-                 const WindowMask* window = nullptr, int32_t wx = 0, int32_t wy = 0, SampledLayer* layer = nullptr);
+                 const WindowMask* window = nullptr, int32_t wx = 0, int32_t wy = 0, SampledLayer* layer = nullptr,
+                 Edges edges = {});
 
 // One colour through a coverage mask (a glyph), top left at (x, y), within `clip`.
 void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,

@@ -49,6 +49,7 @@ DrawItem& Placing::next_item() {
   item.resource_id = 0;
   item.transform = {};
   item.window.reset();
+  item.edges = {};
   item.text.clear();
   item.font.clear();
   item.weight = 0;
@@ -57,7 +58,7 @@ DrawItem& Placing::next_item() {
   return item;
 }
 
-void Placing::add_picture(uint32_t id, const Transform& transform, std::optional<DrawWindow> window) {
+void Placing::add_picture(uint32_t id, const Transform& transform, std::optional<DrawWindow> window, Edges edges) {
   ClipRect clip = face;
   if (window) {
     const auto frame = picture(window->resource_id);
@@ -69,6 +70,7 @@ void Placing::add_picture(uint32_t id, const Transform& transform, std::optional
   item.resource_id = id;
   item.transform = transform;
   item.window = window;
+  if (window) item.edges = edges;
 }
 
 void Placing::add_text(const DrawItem& text) {

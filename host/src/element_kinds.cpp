@@ -18,6 +18,7 @@ namespace {
 using render::DrawItem;
 using render::DrawItemKind;
 using render::DrawWindow;
+using render::Edges;
 using render::Placing;
 using render::Transform;
 
@@ -189,12 +190,16 @@ void place_moving_image(const ElementState& state, Placing& placing) {
   const auto picture = placing.picture(e.resource_id);
   const auto frame = window ? placing.picture(*window) : std::nullopt;
   if (!picture || !frame) return;
-  const double dx =
-      render::moving_image_offset(state.values[0], moving.x_min, moving.x_max, picture->width - frame->width);
-  const double dy =
-      render::moving_image_offset(state.values[1], moving.y_min, moving.y_max, picture->height - frame->height);
+  const double dx = render::moving_image_offset(state.values[0], moving.x_min, moving.x_max,
+                                                picture->width - frame->width, frame->width);
+  const double dy = render::moving_image_offset(state.values[1], moving.y_min, moving.y_max,
+                                                picture->height - frame->height, frame->height);
   const double px = e.position.x, py = e.position.y;
-  placing.add_picture(e.resource_id, Transform{1, 0, 0, 1, px - dx, py - dy}, DrawWindow{*window, e.position});
+  // A tape fills its window along an axis and goes on in its edge's colour
+  // where it has run past its end; a smaller picture slides inside it.
+  const Edges edges{picture->width >= frame->width, picture->height >= frame->height};
+  placing.add_picture(e.resource_id, Transform{1, 0, 0, 1, px - dx, py - dy}, DrawWindow{*window, e.position},
+                      edges);
 }
 
 // --- sprite --------------------------------------------------------------------
@@ -232,9 +237,11 @@ void place_sprite(const ElementState& state, Placing& placing) {
   const double px = e.position.x, py = e.position.y;
   const double ox = px + e.offset.x, oy = py + e.offset.y;
   const double lx = shift_x - sx * picture->width / 2.0, ly = shift_y - sy * picture->height / 2.0;
+  // Its edges go on in their colour: a ball pitched far shows more of its
+  // sky or ground, never a hole; a symbol's transparent ground adds nothing.
   placing.add_picture(e.resource_id,
                       Transform{c * sx, s * sy, -s * sx, c * sy, ox + c * lx + s * ly, oy - s * lx + c * ly},
-                      DrawWindow{*window, e.position});
+                      DrawWindow{*window, e.position}, Edges{true, true});
 }
 
 // --- the table -------------------------------------------------------------------

@@ -43,13 +43,18 @@ double needle_angle(std::span<const NonlinearityPoint> table, PixelPoint pivot, 
   return angle;
 }
 
-double moving_image_offset(double value, double min, double max, double travel) {
+double moving_image_offset(double value, double min, double max, double travel, double window) {
   if (min == max || std::isnan(value) || !std::isfinite(travel)) return 0.0;
-  value = std::clamp(value, std::min(min, max), std::max(min, max));
+  if (travel <= 0.0) value = std::clamp(value, std::min(min, max), std::max(min, max));
   // In halves, so that no span of finite doubles overflows.
-  double t = (value * 0.5 - min * 0.5) / (max * 0.5 - min * 0.5);
-  if (!(t >= 0.0)) t = 0.0;
-  if (t > 1.0) t = 1.0;
+  const double t = (value * 0.5 - min * 0.5) / (max * 0.5 - min * 0.5);
+  if (std::isnan(t)) return 0.0;
+  if (travel <= 0.0) return std::clamp(t, 0.0, 1.0) * travel;
+  // A tape runs on past its range as far as it has tape: until its end
+  // reaches the window's middle.
+  const double reach = std::isfinite(window) && window > 0.0 ? window / 2.0 : 0.0;
+  if (t <= 0.0) return std::max(t * travel, -reach);
+  if (t >= 1.0) return std::min(t * travel, travel + reach);
   return t * travel;
 }
 

@@ -110,10 +110,13 @@ TEST(DrawList, CompassCardTurnsAboutThePivotCounterClockwiseWithTheHeading) {
 TEST(DrawList, AirspeedTapeSlidesBehindItsWindow) {
   constexpr size_t kTape = 2;
   Placed combi = Placed::gauge("combi");
-  // The tape is 610 wide, its window 117: 493 pixels of travel over 0 to 470 knots.
+  // The tape is 610 wide, its window 117: 493 pixels of travel over 0 to 470
+  // knots, and on at that rate past either end until the tape's end reaches
+  // the window's middle (58.5 pixels).
   struct Case {
     double airspeed, first_column;
-  } cases[] = {{0, 0}, {470, 493}, {235, 246.5}, {-20, 0}, {1000, 493}, {kNaN, 0}};
+  } cases[] = {{0, 0},           {470, 493},          {235, 246.5},       {-20, -20 * 493.0 / 470},
+               {500, 500 * 493.0 / 470}, {1000, 551.5}, {-1000, -58.5}, {kNaN, 0}};
   for (const Case& c : cases) {
     const DrawList list = combi.after({{61, c.airspeed}});
     const DrawItem& tape = item_of(list, kTape);

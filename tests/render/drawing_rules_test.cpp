@@ -72,7 +72,9 @@ int tape_column(const Image& frame, int x) {
   return (low.r - column_code(0).r) + 200 * (high.r - column_code(0).r);
 }
 
-TEST(MovingImage, TapeMovesAt493Over470PixelsPerUnitAndIsHeldAtItsEnds) {
+// Past either end the tape runs on at the same rate, its edge column going on
+// where it has run out.
+TEST(MovingImage, TapeMovesAt493Over470PixelsPerUnitAndRunsOnPastItsEnds) {
   Rig rig("tape");
   constexpr int first = 10, last = 10 + kTapeWindow - 1;
   struct Case {
@@ -83,8 +85,8 @@ TEST(MovingImage, TapeMovesAt493Over470PixelsPerUnitAndIsHeldAtItsEnds) {
       {470, 493, 609},  // the right end
       {470.0 * 100 / 493, 100, 216},
       {470.0 * 300 / 493, 300, 416},
-      {-20, 0, 116},
-      {1000, 493, 609},
+      {-470.0 * 20 / 493, 0, 96},
+      {470.0 * 540 / 493, 540, 609},
       {kNaN, 0, 116},
   };
   for (const Case& c : cases) {
@@ -115,21 +117,24 @@ TEST(Sprite, PositiveRotationTurnsCounterClockwiseAndScaleMinusOneClockwise) {
   }
 }
 
+// The picture's border is opaque all round, so past its edges their colours
+// go on through the window: the green half's beyond its left and top edges.
 TEST(Sprite, ShiftsAlongItsOwnAxesBeforeTurning) {
   Rig rig("sprite_ccw");
   // Unturned: x right, y down. Red spans x 20..30, y 15..25 at rest.
   Image frame = rig.draw({{10, 5}, {11, 3}, {12, 0}});
-  EXPECT_EQ(frame.pixel(33, 26), rgba(kRed));
+  EXPECT_EQ(frame.pixel(33, 26), rgba(kRed)) << "moved right by 5 and down by 3";
   EXPECT_EQ(frame.pixel(21, 20), rgba(kGreen));
-  EXPECT_EQ(frame.pixel(21, 16), rgba(kBlue)) << "moved down by 3";
+  EXPECT_EQ(frame.pixel(21, 16), rgba(kGreen)) << "the top edge goes on above it";
+  EXPECT_EQ(frame.pixel(2, 30), rgba(kGreen)) << "and the left edge to the window's side";
   // A quarter turn counter-clockwise: its x axis points up, its y axis right.
   frame = rig.draw({{10, 5}, {11, 0}, {12, 90}});
   EXPECT_EQ(frame.pixel(20, 6), rgba(kRed)) << "red now spans y 5..15";
   EXPECT_EQ(frame.pixel(20, 17), rgba(kGreen));
-  EXPECT_EQ(frame.pixel(20, 27), rgba(kBlue));
+  EXPECT_EQ(frame.pixel(20, 27), rgba(kGreen)) << "the green half's left edge, now at the bottom, goes on";
   frame = rig.draw({{10, 0}, {11, 3}, {12, 90}});
   EXPECT_EQ(frame.pixel(27, 14), rgba(kRed)) << "moved right by 3: red spans x 18..28";
-  EXPECT_EQ(frame.pixel(16, 14), rgba(kBlue));
+  EXPECT_EQ(frame.pixel(16, 14), rgba(kRed)) << "the red half's top edge, now at the left, goes on";
 }
 
 TEST(Icon, ShowsImageIndexRoundedTowardZeroAndNothingWithoutABitmap) {

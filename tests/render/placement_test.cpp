@@ -73,24 +73,32 @@ TEST(NeedleAngle, TurnsClockwiseFromEachPointToTheNext) {
 }
 
 TEST(MovingImageOffset, FollowsTheTravelRule) {
+  // The standby airspeed tape: 610 pixels behind a 117-pixel window, 0 to 470.
   struct Case {
-    double value, min, max, travel, expected;
+    double value, min, max, travel, window, expected;
   } cases[] = {
-      {0, 0, 470, 493, 0},        // the tape's left end
-      {470, 0, 470, 493, 493},    // its right end
-      {235, 0, 470, 493, 246.5},  // 493/470 pixels per unit
-      {-10, 0, 470, 493, 0},      // held at the ends
-      {1e300, 0, 470, 493, 493}, {kInf, 0, 470, 493, 493},
-      {-kInf, 0, 470, 493, 0},   {kNaN, 0, 470, 493, 0},  // NaN rests at the minimum
-      {0, 470, 0, 493, 493},                              // min > max runs the other way
-      {470, 470, 0, 493, 0},     {100, 470, 0, 493, 493 * 370.0 / 470},
-      {5, 3, 3, 50, 0},      // min == max does not move
-      {5, 0, 10, -40, -20},  // a picture smaller than its window slides inside it
-      {10, 0, 10, -40, -40},     {1e308, -1e308, 1e308, 100, 100},  // a span too wide to subtract still holds the ends
+      {0, 0, 470, 493, 117, 0},        // the tape's left end
+      {470, 0, 470, 493, 117, 493},    // its right end
+      {235, 0, 470, 493, 117, 246.5},  // 493/470 pixels per unit
+      // A tape runs on past its range until its end reaches the window's
+      // middle, and stands there.
+      {-10, 0, 470, 493, 117, -10 * 493.0 / 470},
+      {480, 0, 470, 493, 117, 480 * 493.0 / 470},
+      {-1000, 0, 470, 493, 117, -58.5}, {1000, 0, 470, 493, 117, 551.5},
+      {1e300, 0, 470, 493, 117, 551.5}, {kInf, 0, 470, 493, 117, 551.5},
+      {-kInf, 0, 470, 493, 117, -58.5},  {kNaN, 0, 470, 493, 117, 0},  // NaN rests at the minimum
+      {0, 470, 0, 493, 117, 493},                                      // min > max runs the other way
+      {470, 470, 0, 493, 117, 0},        {100, 470, 0, 493, 117, 493 * 370.0 / 470},
+      // The altitude tape's hundreds, 900 at the top: 999 shows the 000 above 900.
+      {999, 900, 0, 368, 180, -99 * 368.0 / 900}, {-200, 900, 0, 368, 180, 1100 * 368.0 / 900},
+      {5, 3, 3, 50, 10, 0},  // min == max does not move
+      // A picture smaller than its window slides inside it and stops at the ends.
+      {5, 0, 10, -40, 80, -20}, {10, 0, 10, -40, 80, -40}, {20, 0, 10, -40, 80, -40}, {-5, 0, 10, -40, 80, 0},
+      {1e308, -1e308, 1e308, 100, 50, 100},  // a span too wide to subtract still holds the ends
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(moving_image_offset(c.value, c.min, c.max, c.travel), c.expected, 1e-9)
-        << c.value << " in " << c.min << ".." << c.max << ", travel " << c.travel;
+    EXPECT_NEAR(moving_image_offset(c.value, c.min, c.max, c.travel, c.window), c.expected, 1e-9)
+        << c.value << " in " << c.min << ".." << c.max << ", travel " << c.travel << ", window " << c.window;
 }
 
 TEST(IconImage, RoundsTowardZeroAndShowsNothingOutsideTheImages) {

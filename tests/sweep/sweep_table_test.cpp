@@ -107,7 +107,8 @@ const Gauge kTable[] = {
      set("116", 150, 250, 40), {{33, "y", "up", 166, 234}}},
     {"altitude tape and thousands drum over a thousand", kScreen, set("74", 12800, 13200, 40),
      {{6, "y", "down", 12800, 13200}, {10, "y", "down", 12800, 13200, kStepped}}},
-    {"altitude tape through zero", kScreen, set("74", -300, 300, 30), {{6, "y", "down", -300, 300}}},
+    // The tape carries its labels down to -200 (written 800), and stops where it ends.
+    {"altitude tape through zero", kScreen, set("74", -300, 300, 30), {{6, "y", "down", -200, 300}}},
     // (The thousands drum runs back over nine digits from 9 to 0, as a counter does.)
     {"ten thousands drum", kScreen, set("74", 9000, 11000, 20), {{9, "y", "down", 9000, 11000, kStepped}}},
     // The scale is four times as fine near zero as at its ends.
@@ -251,11 +252,6 @@ struct Expected {
   const char* why;
 };
 const Expected kExpected[] = {
-    {"pfd", 6, "frozen", "the altitude tape stands still for the last 100 feet of every thousand"},
-    {"pfd", 6, "jump", "and jumps 41 pixels at the thousand"},
-    {"pfd", 2, "hole", "the attitude texture does not cover the sphere beyond about 10 degrees of pitch"},
-    {"pfd", 30, "direction", "the flight director pitch bar commands the wrong way"},
-    {"hsi", 30, "cut", "the ADF frequency loses its last digit's right stroke at the screen edge"},
     {"combi", 4, "overlap", "the counter's sixth digit runs over its frame"},
     {"elecpanel", 24, "cut", "OFF/RESET of GEN 2 is cut by the panel edge"},
     {"autopilot", 32, "frozen", "the ALT knob has no mark: turning it shows nothing"},
@@ -266,10 +262,6 @@ const Expected kExpected[] = {
     {"elecpanel", 17, "overlap", "the battery lever thrown on hides letters of AC POWER"},
     {"elecpanel", 30, "overlap", "the APU GEN lever thrown on hides letters of AUTO"},
     // Found beyond the list.
-    {"hsi", 7, "overlap", "the direction readout runs into the slash before it: '000 /020'"},
-    {"hsi", 18, "overlap", "from 111.96 to 111.99 both ILS and CRS are drawn, one over the other"},
-    {"hsi", 20, "cut", "the VOR 2 frequency loses its last digit at the screen edge"},
-    {"hsi", 21, "cut", "the VOR 2 distance loses its unit at the screen edge"},
     {"autopilot", 31, "direction", "the wheel rolls towards DOWN as the selected vertical speed rises"},
     {"eicas1", 32, "overlap", "a right N1 of 100 or more runs into L ENG OIL PRESS"},
     {"eicas1", 43, "overlap", "the left REV legend is drawn over the N1 dial's arc"},

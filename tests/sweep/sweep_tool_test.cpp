@@ -123,9 +123,10 @@ TEST(SweepTool, TextsCutOrRunTogether) {
 }
 
 // Directions as a pilot reads them: a moving image's picture, a sprite's turn
-// by the sign of its scale; a picture held at the ends of its range.
+// by the sign of its scale; a tape held once it has run past the ends of its
+// range as far as it goes (its end at the window's middle, 55.8 units on).
 TEST(SweepTool, DirectionsAndHolds) {
-  const SweepRun tape = fixture_sweep("tape", {"--set", "10", "-47", "517", "12"});
+  const SweepRun tape = fixture_sweep("tape", {"--set", "10", "-141", "611", "16"});
   ASSERT_EQ(tape.status, 0) << tape.errors;
   const json moving = moved_element(tape.summary, 1);
   EXPECT_EQ(moving.at("direction"), json({{"x", "left"}}));
@@ -134,7 +135,7 @@ TEST(SweepTool, DirectionsAndHolds) {
     if (f.at("why") == "held") held.push_back(f);
   // (The fixture's tape codes its columns in nearly equal colours: no pixel of
   // it visibly changes, and it also counts as unseen.)
-  EXPECT_EQ(intervals(held), (Intervals{{-47, 0}, {470, 517}}));
+  EXPECT_EQ(intervals(held), (Intervals{{-141, -94}, {564, 611}}));
   EXPECT_TRUE(moving.at("jumps").empty());
   EXPECT_TRUE(tape.summary.at("findings").empty()) << tape.summary.dump();
 

@@ -83,13 +83,13 @@ TEST(HsiDescription, TextBoxesFontsAndColours) {
     int width, height;
     uint32_t source, colour, second;
   } texts[] = {
-      {2, 117, 18, 81, white, 0x80ffff},  {6, 210, 16, 343, white, 0x00ffff}, {7, 183, 16, 344, white, 0x0080ff},
+      {2, 117, 18, 81, white, 0x80ffff},  {6, 210, 16, 343, white, 0x00ffff}, {7, 179, 16, 344, white, 0x0080ff},
       {8, 137, 16, 854, white, 0x00ffff}, {14, 117, 18, 81, white, 0x4080ff}, {15, 211, 18, 31, cyan, 0x80ffff},
       {16, 211, 16, 24, cyan, 0x80ffff},  {17, 211, 16, 24, cyan, 0x80ffff},  {18, 211, 16, 24, cyan, 0x4080ff},
-      {19, 38, 16, 0, yellow, 0x80ffff},  {20, 38, 16, 27, yellow, 0x80ffff}, {21, 51, 18, 35, yellow, 0x80ffff},
+      {19, 42, 16, 0, yellow, 0x80ffff},  {20, 42, 16, 27, yellow, 0x80ffff}, {21, 64, 18, 35, yellow, 0x80ffff},
       {22, 62, 16, 341, white, 0x80ffff}, {24, 149, 16, 0, green, 0x80ffff},  {25, 89, 16, 0, green, 0x80ffff},
-      {26, 148, 16, 0, green, 0x4080ff},  {27, 89, 16, 0, green, 0x4080ff},   {29, 38, 18, 0, yellow, 0x4080ff},
-      {30, 38, 16, 16, yellow, 0x4080ff}, {31, 35, 16, 0, white, 0x80ffff},   {32, 35, 17, 0, white, 0x4080ff},
+      {26, 148, 16, 0, green, 0x4080ff},  {27, 89, 16, 0, green, 0x4080ff},   {29, 42, 18, 0, yellow, 0x4080ff},
+      {30, 42, 16, 16, yellow, 0x4080ff}, {31, 35, 16, 0, white, 0x80ffff},   {32, 35, 17, 0, white, 0x4080ff},
   };
   const json described = describe_gauge("hsi");
   for (const Text& t : texts) {

@@ -58,13 +58,13 @@ TEST(Hsi, ChainAsDeclared) {
   const Row rows[] = {
       {"static_image", 0x100, 0, 0},
       {"sprite", 0x2400, 0, 0},  {"string", s, 95, 25},     {"sprite", 0x1200, 0, 0},  {"sprite", 0x1600, 0, 0},
-      {"sprite", 0x2800, 0, 0},  {"string", s, 2, 2},       {"string", s, 29, 2},      {"string", s, 75, 2},
+      {"sprite", 0x2800, 0, 0},  {"string", s, 2, 2},       {"string", s, 33, 2},      {"string", s, 75, 2},
       {"sprite", 0x1400, 0, 0},  {"sprite", 0x3000, 0, 0},  {"sprite", 0x2000, 0, 0},  {"sprite", 0x2600, 0, 0},
       {"sprite", 0x2200, 0, 0},  {"string", s, 95, 17},     {"string", s, 1, 216},     {"string", s, 1, 203},
-      {"string", s, 1, 190},     {"string", s, 1, 190},     {"string", s, 174, 190},   {"string", s, 174, 203},
-      {"string", s, 161, 216},   {"string", s, 150, 2},     {"sprite", 0x1800, 0, 0},  {"string", s, 63, 25},
+      {"string", s, 1, 190},     {"string", s, 1, 190},     {"string", s, 170, 190},   {"string", s, 170, 203},
+      {"string", s, 148, 216},   {"string", s, 150, 2},     {"sprite", 0x1800, 0, 0},  {"string", s, 63, 25},
       {"string", s, 123, 25},    {"string", s, 64, 20},     {"string", s, 123, 20},    {"sprite", 0x3300, 0, 0},
-      {"string", s, 174, 190},   {"string", s, 174, 203},   {"string", s, 177, 20},    {"string", s, 177, 20},
+      {"string", s, 170, 190},   {"string", s, 170, 203},   {"string", s, 177, 20},    {"string", s, 177, 20},
       {"icon", 0x3200, 0, 0},
   };
   // clang-format on
@@ -220,7 +220,7 @@ TEST(Hsi, FirstReceiverFrequencyAndItsLabel) {
       {"0x1700", "117.00", false, true, "117"},
       {"0x1195", "111.95", true, false, "112"},  // just below the double 111.95 as a float
       {"0x1200", "112.00", false, true, "112"},
-      {"0x1196", "111.96", true, true, "112"},
+      {"0x1196", "111.96", false, true, "112"},  // one place: the CRS alone
       {"0x11A0", "111.10", true, false, "111"},      // built as 111.100
       {"0x1A0A", "1110.01", false, true, "1110"},    // built as 1110.010
       {"0xFFFF", "11515.15", false, true, "11515"},  // built as 11515.1515

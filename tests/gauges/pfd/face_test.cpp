@@ -142,6 +142,49 @@ TEST(PfdFace, HorizonTiltsWithTheBankAndMovesWithThePitch) {
   }
 }
 
+// The sphere shows sky above and ground below at every attitude, never a
+// dark hole where its texture ends: far pitched, all sky or all ground; in
+// between, only sky, ground and the white of its marks (the aircraft symbol,
+// outlined in black, is left out).
+TEST(PfdFace, SphereHasNoHoleAtAnyAttitude) {
+  enum Shows { all_sky, all_ground, both };
+  struct Case {
+    double pitch, bank;
+    Shows shows;
+  } cases[] = {{9, 0, both},     {-10, 0, both},       {12, 45, both},        {-20, -60, both}, {20, 170, both},
+               {90, 0, all_sky}, {90, 75, all_sky},    {-90, 0, all_ground},  {-90, -120, all_ground},
+               {60, 30, all_sky}, {-60, -30, all_ground}};
+  std::vector<std::string> setups;
+  for (const Case& c : cases)
+    setups.push_back("set 78 " + std::to_string(c.pitch) + "\nset 80 " + std::to_string(c.bank));
+  const auto pictures = render(setups);
+  ASSERT_EQ(pictures.size(), std::size(cases));
+  const double cx = pfd::attitude_centre.x, cy = pfd::attitude_centre.y;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    int n = 0, skies = 0, grounds = 0, dark = 0;
+    for (int y = 55; y < 220; ++y)
+      for (int x = 70; x < 237; ++x) {
+        if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) > 72) continue;
+        if (std::abs(x + 0.5 - cx) < 42 && y + 0.5 > cy - 4 && y + 0.5 < cy + 18) continue;  // the symbol
+        const Pixel p = pictures[i].at(x, y);
+        ++n;
+        skies += sky(p);
+        grounds += ground(p);
+        dark += std::max({p.r, p.g, p.b}) < 60;
+      }
+    const std::string what = "pitch " + std::to_string(c.pitch) + " bank " + std::to_string(c.bank);
+    EXPECT_EQ(dark, 0) << what;
+    const std::string found = ": " + std::to_string(skies) + " sky, " + std::to_string(grounds) + " ground of " +
+                              std::to_string(n);
+    switch (c.shows) {
+      case all_sky: EXPECT_GE(skies * 100, n * 98) << what << found; break;
+      case all_ground: EXPECT_GE(grounds * 100, n * 98) << what << found; break;
+      case both: EXPECT_TRUE(skies * 20 > n && grounds * 20 > n) << what << found; break;
+    }
+  }
+}
+
 // The pointer's tip, a triangle 59.5 to 72 pixels out from the pivot pixel
 // at the attitude centre, points where the bank scale says. The sphere is
 // pitched far down along its own vertical, away from the tip, so that only
@@ -400,7 +443,8 @@ TEST(PfdFace, GlideslopePointerMovesDownForPositiveDeviation) {
 }
 
 // Each bar slides inside the 117-pixel window at (96, 79): the pitch bar
-// down for a positive difference over ±15, the roll bar left over ±25.
+// up for a positive difference (a command above the attitude) over ±15, the
+// roll bar left over ±25.
 TEST(PfdFace, FlightDirectorBarsSlideInTheirWindow) {
   struct Case {
     double pitch_difference, roll_difference;
@@ -430,7 +474,7 @@ TEST(PfdFace, FlightDirectorBarsSlideInTheirWindow) {
     }
     const std::string what = "pitch " + std::to_string(pitch) + " roll " + std::to_string(roll);
     ASSERT_TRUE(rows > 0 && columns > 0) << what;
-    EXPECT_NEAR(row / rows, 79 + (pitch + 15) / 30 * 114 + 1.5, 1.0) << what;
+    EXPECT_NEAR(row / rows, 79 + (15 - pitch) / 30 * 114 + 1.5, 1.0) << what;
     EXPECT_NEAR(column / columns, 96 + (25 - roll) / 50 * 114 + 1.5, 1.0) << what;
   }
   EXPECT_FALSE(centroid(pictures.back(), 96, 79, 213, 196, magenta)) << "shown while 792 is 0";

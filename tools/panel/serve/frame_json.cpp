@@ -39,6 +39,8 @@ void picture_json(JsonLine& j, const render::DrawItem& item) {
   if (item.window) {
     j.key("w").begin_array().integer(item.window->resource_id);
     j.integer(item.window->position.x).integer(item.window->position.y).end_array();
+    if (item.edges.x || item.edges.y)
+      j.key("ed").begin_array().integer(item.edges.x ? 1 : 0).integer(item.edges.y ? 1 : 0).end_array();
   }
 }
 

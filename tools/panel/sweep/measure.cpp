@@ -56,7 +56,8 @@ bool same_drawing(const render::DrawItem& a, const render::DrawItem& b) {
       a.window.has_value() == b.window.has_value() &&
       (!a.window || (a.window->resource_id == b.window->resource_id && a.window->position.x == b.window->position.x &&
                      a.window->position.y == b.window->position.y));
-  return a.resource_id == b.resource_id && a.transform == b.transform && a.clip == b.clip && windows;
+  return a.resource_id == b.resource_id && a.transform == b.transform && a.clip == b.clip && a.edges == b.edges &&
+         windows;
 }
 
 // A picture as drawn, for telling whether the painted face changed.
@@ -240,7 +241,7 @@ void GaugeMeter::measure_mover(const render::DrawItem& item, GaugeStep& out) {
       if (const auto seen = seen_shift(*slot, solo->image, item)) out.seen[item.element] = *seen;
     slot = std::move(solo);
     if (item.window)
-      measure_holes(item, out);
+      measure_holes(item, slot->image, out);
     else
       measure_spill(item, slot->image, out);
     return;
@@ -274,6 +275,14 @@ std::optional<Point> GaugeMeter::seen_shift(const Solo& before, const render::Im
     y -= wy;
     return x >= 0 && y >= 0 && x < ww && y < wh && window.shows[static_cast<size_t>(y) * ww + x] != 0;
   };
+  // Only the picture's own pixels tell where it lies: past its end a tape
+  // shows its edge's colour, the same wherever it stands.
+  const render::Image* picture = painter_.picture(item.resource_id);
+  if (picture == nullptr) return std::nullopt;
+  auto on_picture = [&](const render::Transform& t, int32_t x, int32_t y) {
+    const double u = x + 0.5 - t.e, v = y + 0.5 - t.f;
+    return u >= 0 && v >= 0 && u < picture->width && v < picture->height;
+  };
   const int32_t x0 = std::max(item.clip.x0, 0), x1 = std::min(item.clip.x1, width());
   const int32_t y0 = std::max(item.clip.y0, 0), y1 = std::min(item.clip.y1, height());
   int64_t through = 0;
@@ -289,7 +298,7 @@ std::optional<Point> GaugeMeter::seen_shift(const Solo& before, const render::Im
     for (int32_t y = y0; y < y1; ++y)
       for (int32_t x = x0; x < x1; ++x) {
         const int32_t fx = along_y ? x : x - shift, fy = along_y ? y - shift : y;
-        if (!shows(x, y) || !shows(fx, fy)) continue;
+        if (!shows(x, y) || !shows(fx, fy) || !on_picture(b, x, y) || !on_picture(a, fx, fy)) continue;
         const uint8_t* p = &now.rgba[(static_cast<size_t>(y) * width() + x) * 4];
         const uint8_t* q = &before.image.rgba[(static_cast<size_t>(fy) * width() + fx) * 4];
         int most = 0;
@@ -319,12 +328,12 @@ std::optional<Point> GaugeMeter::seen_shift(const Solo& before, const render::Im
 }
 
 // Window pixels that show the picture where the picture has ended with colour
-// at its edge: the picture should have gone on there. Only a picture that
-// fills its window (a sphere, a tape, a drum) can leave a hole; a symbol on a
-// transparent ground shows what lies under it by design, and so does a
-// picture smaller than the window's see-through part along an axis, which
-// slides inside it.
-void GaugeMeter::measure_holes(const render::DrawItem& item, GaugeStep& out) {
+// at its edge, and that the drawing left uncovered: the picture should have
+// gone on there. Only a picture that fills its window (a sphere, a tape, a
+// drum) can leave a hole; a symbol on a transparent ground shows what lies
+// under it by design, and so does a picture smaller than the window's
+// see-through part along an axis, which slides inside it.
+void GaugeMeter::measure_holes(const render::DrawItem& item, const render::Image& drawn, GaugeStep& out) {
   Solo& solo = *solos_[item.element];
   solo.hole.reset();
   const render::Image* picture = painter_.picture(item.resource_id);
@@ -359,7 +368,9 @@ void GaugeMeter::measure_holes(const render::DrawItem& item, GaugeStep& out) {
       if (!beyond_x && !beyond_y) continue;
       const int32_t i = static_cast<int32_t>(std::clamp(std::floor(u), 0.0, pw - 1.0));
       const int32_t j = static_cast<int32_t>(std::clamp(std::floor(v), 0.0, ph - 1.0));
-      if (picture->rgba[(static_cast<size_t>(j) * pw + i) * 4 + 3] == 255) holes.add(x, y);
+      if (picture->rgba[(static_cast<size_t>(j) * pw + i) * 4 + 3] == 255 &&
+          drawn.rgba[(static_cast<size_t>(y) * width() + x) * 4 + 3] != 255)
+        holes.add(x, y);
     }
   if (holes.count == 0) return;
   char detail[128];

@@ -106,8 +106,8 @@ class GaugeMeter {
   Placed place(const render::DrawItem& item);
   void measure_mover(const render::DrawItem& item, GaugeStep& out);
   std::optional<Point> seen_shift(const Solo& before, const render::Image& now, const render::DrawItem& item);
-  void measure_holes(const render::DrawItem& item, GaugeStep& out);
-  void measure_spill(const render::DrawItem& item, const render::Image& solo, GaugeStep& out);
+  void measure_holes(const render::DrawItem& item, const render::Image& drawn, GaugeStep& out);
+  void measure_spill(const render::DrawItem& item, const render::Image& drawn, GaugeStep& out);
   void measure_texts(GaugeStep& out);
   const TextInk& text_ink(const render::DrawItem& item);
   // Whether a picture is opaque nearly throughout: one that fills its window.

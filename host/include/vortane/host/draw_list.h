@@ -62,6 +62,17 @@ struct DrawWindow {
   PixelPoint position{};
 };
 
+// What a picture seen through a window shows beyond its edges: nothing, or,
+// along an axis, when its whole border is opaque (render::opaque_border), the
+// colour of its edge, continued. A tape or a ball that fills its window so
+// never leaves a hole in it, wherever it is moved; a symbol on a transparent
+// ground, or touching its edge here and there, stays as it is.
+struct Edges {
+  bool x = false;
+  bool y = false;
+  friend bool operator==(const Edges&, const Edges&) = default;
+};
+
 enum class DrawItemKind { picture, text };
 
 struct DrawItem {
@@ -75,6 +86,7 @@ struct DrawItem {
   uint32_t resource_id = 0;
   Transform transform;
   std::optional<DrawWindow> window;
+  Edges edges;  // with a window only
 
   // A text: from the box's top left, not wrapped, clipped to the box.
   std::string text;  // bytes of the gauge's character set
@@ -110,7 +122,8 @@ struct Placing {
   // The size of bitmap `id`; nothing when the module has no such bitmap.
   std::optional<PictureSize> picture(uint32_t id) const;
   // A picture item, clipped to the face or, with a window, to the window on the face.
-  void add_picture(uint32_t id, const Transform& transform, std::optional<DrawWindow> window = std::nullopt);
+  void add_picture(uint32_t id, const Transform& transform, std::optional<DrawWindow> window = std::nullopt,
+                   Edges edges = {});
   // A text item (its text, font, weight, colour and box), clipped to its box on the face.
   void add_text(const DrawItem& text);
 

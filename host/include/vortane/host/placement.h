@@ -28,9 +28,12 @@ double needle_angle(std::span<const NonlinearityPoint> table, PixelPoint pivot, 
 
 // Which picture column (row) the window's first column (row) shows: `travel`
 // (picture size minus window size, negative when the picture is the smaller)
-// times where `value` lies from `min` to `max`. Values beyond either end are
-// held at that end; min == max and NaN give 0 (the picture at rest).
-double moving_image_offset(double value, double min, double max, double travel);
+// times where `value` lies from `min` to `max`. A picture larger than its
+// window (a tape) runs on linearly beyond either end until its end reaches the
+// middle of the `window` (its size along the axis), and stands there; a
+// smaller one (a bar sliding inside its window) is held at the range's ends.
+// min == max and NaN give 0 (the picture at rest).
+double moving_image_offset(double value, double min, double max, double travel, double window);
 
 // The image an icon shows for `value`: the value rounded toward zero, if that
 // is an image of the icon (0 to image_count - 1); nothing for NaN, infinities,

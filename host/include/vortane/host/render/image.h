@@ -33,4 +33,10 @@ struct Image {
   void fill(Rgba colour);
 };
 
+// Whether every pixel along the image's four edges is opaque, as the edges
+// of a picture that fills its window are (a tape, a sphere); only such a
+// picture goes on past its edges in their colour (vortane/host/draw_list.h,
+// Edges). An empty image has no such edges.
+bool opaque_border(const Image& image);
+
 }  // namespace vortane::host::render
