@@ -197,8 +197,11 @@ const Gauge kTable[] = {
      {{3, "angle", "counter-clockwise", -0.17, 0.17}}},
     {"stabiliser trim: nose up at the top", kScreen, set("783", -0.5, 0.5, 20), {{19, "y", "up", -0.42, 0.42}}},
     {"APU spooling up, tick by tick", "cycle\nnamed display 1\nnamed apupower 1\nnamed apu 1\nnamed time4 101\n",
-     set("1", 100, 640, 54, {"--ticks", "10"}),
-     {{10, "angle", "clockwise", 100, 640}, {11, "angle", "clockwise", 100, 640, kRisesAndFalls}}},
+     set("1", 100, 640, 54, {"--ticks", "10"}), {{10, "angle", "clockwise", 100, 640}}},
+    // The EGT climbs to its peak of 460 near tick 370, then falls back towards
+    // 366, where it settles as the spool reaches its end.
+    {"APU EGT over its peak", "cycle\nnamed display 1\nnamed apupower 1\nnamed apu 1\nnamed time4 101\n",
+     set("1", 100, 450, 35, {"--ticks", "10"}), {{11, "angle", "clockwise", 100, 450, kRisesAndFalls}}},
     {"APU spooling down",
      "cycle\nnamed display 1\nnamed apupower 1\nnamed apu 1\nnamed time4 1\ntick 560\nnamed apu 0\nnamed time4 0\n"
      "named time5 561\n",
@@ -275,7 +278,6 @@ const Expected kExpected[] = {
     {"eicas1", 43, "overlap", "the left REV legend is drawn over the N1 dial's arc"},
     {"eicas1", 44, "overlap", "the right REV legend is drawn over the N1 dial's arc"},
     {"eicas1", 51, "overlap", "the left fan readout runs into the F of the FAN label from 0.4"},
-    {"eicas2", 11, "frozen", "the APU EGT needle stands at its scale's end (450) while the EGT peaks at 460"},
 };
 
 struct Found {

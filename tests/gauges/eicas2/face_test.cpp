@@ -103,9 +103,9 @@ TEST(Eicas2Face, NeedlesPointAtTheirCalibrationPoints) {
        "set 787 0.17\nset 785 -0.17\nset 341 0",
        {{&kRudder, 0}, {&kAileron, 0}, {&kApuEgt, 0}, {&kApuRpm, 0}}},
       {"trims centred, EGT 450", "set 787 0\nset 785 0\nset 341 450", {{&kRudder, 1}, {&kAileron, 1}, {&kApuEgt, 1}}},
-      {"nose left, right wing down, EGT 460",
-       "set 787 -0.17\nset 785 0.17\nset 341 1e300",
-       {{&kRudder, 2}, {&kAileron, 2}, {&kApuEgt, 1}}},
+      {"nose left, right wing down",
+       "set 787 -0.17\nset 785 0.17",
+       {{&kRudder, 2}, {&kAileron, 2}}},
   };
   std::vector<std::string> setups;
   for (const State& s : states) setups.push_back(std::string("named apupower 1\n") + s.setup);
@@ -114,6 +114,20 @@ TEST(Eicas2Face, NeedlesPointAtTheirCalibrationPoints) {
   for (size_t i = 0; i < std::size(states); ++i)
     for (const Aim& aim : states[i].aims)
       expect_needle(pictures[i], *aim.needle, towards(*aim.needle, aim.needle->scale[aim.point]), states[i].name);
+}
+
+// The EGT indication peaks at its cap of 460 while the APU spools up: the
+// needle must still be turning there, short of its scale's end, and not be
+// held at 450 or at the end.
+TEST(Eicas2Face, EgtNeedleReadsItsPeakInsideTheScale) {
+  const auto pictures = draw({"named apupower 1\nset 341 455", "set 341 1e300"});
+  ASSERT_EQ(pictures.size(), 2u);
+  const double at_450 = angle_for(kApuEgt, 450), at_460 = angle_for(kApuEgt, 460);
+  const double end = angle_for(kApuEgt, kApuEgt.scale.back().value);
+  EXPECT_GT(at_460 - at_450, 3) << "460 lies past 450 on the scale";
+  EXPECT_GT(end - at_460, 3) << "and short of the scale's end";
+  expect_needle(pictures[0], kApuEgt, angle_for(kApuEgt, 455), "455");
+  expect_needle(pictures[1], kApuEgt, at_460, "the cap, 460");
 }
 
 // The rudder arc is open at the top: half way to either end the needle
