@@ -262,9 +262,6 @@ const Expected kExpected[] = {
     {"combi", 4, "overlap", "the counter's sixth digit runs over its frame"},
     {"elecpanel", 24, "cut", "OFF/RESET of GEN 2 is cut by the panel edge"},
     {"autopilot", 32, "frozen", "the ALT knob has no mark: turning it shows nothing"},
-    {"eicas1", 48, "overlap", "the fuel flow readout runs into its label FF(PPM) from 1000 up"},
-    {"eicas1", 49, "overlap", "the oil temperature readout runs into OIL TEMP from 100 degrees"},
-    {"eicas1", 50, "overlap", "the oil pressure readout runs into OIL PRESS from 100 psi"},
     {"elecpanel", 16, "overlap", "the GEN 1 lever thrown on hides letters of IDG 1"},
     {"elecpanel", 17, "overlap", "the battery lever thrown on hides letters of AC POWER"},
     {"elecpanel", 30, "overlap", "the APU GEN lever thrown on hides letters of AUTO"},
@@ -274,10 +271,6 @@ const Expected kExpected[] = {
     {"hsi", 20, "cut", "the VOR 2 frequency loses its last digit at the screen edge"},
     {"hsi", 21, "cut", "the VOR 2 distance loses its unit at the screen edge"},
     {"autopilot", 31, "direction", "the wheel rolls towards DOWN as the selected vertical speed rises"},
-    {"eicas1", 32, "overlap", "a right N1 of 100 or more runs into L ENG OIL PRESS"},
-    {"eicas1", 43, "overlap", "the left REV legend is drawn over the N1 dial's arc"},
-    {"eicas1", 44, "overlap", "the right REV legend is drawn over the N1 dial's arc"},
-    {"eicas1", 51, "overlap", "the left fan readout runs into the F of the FAN label from 0.4"},
 };
 
 struct Found {
