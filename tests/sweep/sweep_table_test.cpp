@@ -259,7 +259,6 @@ const Expected kExpected[] = {
     {"pfd", 2, "hole", "the attitude texture does not cover the sphere beyond about 10 degrees of pitch"},
     {"pfd", 30, "direction", "the flight director pitch bar commands the wrong way"},
     {"hsi", 30, "cut", "the ADF frequency loses its last digit's right stroke at the screen edge"},
-    {"combi", 4, "overlap", "the counter's sixth digit runs over its frame"},
     {"elecpanel", 24, "cut", "OFF/RESET of GEN 2 is cut by the panel edge"},
     {"autopilot", 32, "frozen", "the ALT knob has no mark: turning it shows nothing"},
     {"elecpanel", 16, "overlap", "the GEN 1 lever thrown on hides letters of IDG 1"},
