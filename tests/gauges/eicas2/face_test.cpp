@@ -1,7 +1,7 @@
 // What the pilot sees on the systems display, read from the pixels that the
 // real `panel` draws: where each needle points, where the stabiliser trim
 // pointer stands in its window, which message lines are lit and in what
-// colour, the cabin altitude dimmed at night, and the two covers. Every
+// colour, the cabin altitude readable at night, and the two covers. Every
 // expectation comes from the gauge's geometry (eicas2/geometry.h), which the
 // chain and the artwork are made from too.
 #include <unistd.h>
@@ -221,9 +221,10 @@ TEST(Eicas2Face, MessagesOnTheirLines) {
     }
 }
 
-// The cabin altitude is never lit: at night it is dimmed like panel artwork,
-// while the oxygen reading beside it, lit, keeps its full green.
-TEST(Eicas2Face, CabinAltitudeDimmedAtNight) {
+// The cabin altitude is never lit, but it is written on the lit screen: at
+// night it keeps the screen's light and reads as brightly as the oxygen
+// reading beside it, where panel artwork would be dimmed to 30 percent.
+TEST(Eicas2Face, CabinAltitudeReadableAtNight) {
   const auto pictures = draw({"set 74 41000\nlighting night"});
   ASSERT_EQ(pictures.size(), 1u);
   int brightest_altitude = 0, brightest_oxygen = 0;
@@ -232,8 +233,7 @@ TEST(Eicas2Face, CabinAltitudeDimmedAtNight) {
   for (int y = 119; y < 131; ++y)
     for (int x = 146; x < 181; ++x) brightest_oxygen = std::max<int>(brightest_oxygen, pictures[0].at(x, y).g);
   EXPECT_GE(brightest_oxygen, 240);
-  EXPECT_GT(brightest_altitude, 40) << "7950 is drawn";
-  EXPECT_LE(brightest_altitude, 90) << "at 30 percent";
+  EXPECT_GE(brightest_altitude, 240) << "7950 at full brightness";
 }
 
 // With "apupower" 0 the APU block is one near-black box (0, 2, 1), whatever
