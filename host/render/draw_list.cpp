@@ -39,8 +39,7 @@ std::optional<PictureSize> size_of(const GaugeModule& module, uint32_t id) {
 // of what that screen shows and keeps the screen's light. The picture a text
 // is written on is the topmost upright picture without a window (a static
 // image, an icon) placed before it that holds the top left corner of its box.
-uint16_t night_tone_of_unlit(const GaugeModule& module, const Element& element, const DrawList& list,
-                             size_t placed) {
+uint16_t night_tone_of_unlit(const GaugeModule& module, const Element& element, const DrawList& list, size_t placed) {
   if (element.kind != ElementKind::string) return kNightUnlitTone;
   const double x = element.position.x, y = element.position.y;
   for (size_t i = placed; i-- > 0;) {

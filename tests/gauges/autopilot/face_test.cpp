@@ -197,6 +197,7 @@ TEST(AutopilotFace, WheelRollsOverItsRange) {
 // a row counting from half coverage), drawn whole above its control. Each
 // box below holds one label's words with a margin and nothing else as bright.
 TEST(AutopilotFace, LabelCapitalsAreSevenPixelsTall) {
+  // clang-format off
   struct Label {
     const char* words;
     int x0, y0, x1, y1;  // the part of the panel that holds it
@@ -209,6 +210,7 @@ TEST(AutopilotFace, LabelCapitalsAreSevenPixelsTall) {
       {"HDG", 310, 38, 336, 51},    {"1/2 BANK", 347, 50, 396, 62}, {"ALT", 408, 38, 431, 51},
       {"UP", 526, 78, 544, 92},
   };
+  // clang-format on
   const auto pictures = render_states("autopilot", {""});
   ASSERT_EQ(pictures.size(), 1u);
   const Picture& p = pictures[0];

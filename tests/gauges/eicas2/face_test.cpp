@@ -103,9 +103,7 @@ TEST(Eicas2Face, NeedlesPointAtTheirCalibrationPoints) {
        "set 787 0.17\nset 785 -0.17\nset 341 0",
        {{&kRudder, 0}, {&kAileron, 0}, {&kApuEgt, 0}, {&kApuRpm, 0}}},
       {"trims centred, EGT 450", "set 787 0\nset 785 0\nset 341 450", {{&kRudder, 1}, {&kAileron, 1}, {&kApuEgt, 1}}},
-      {"nose left, right wing down",
-       "set 787 -0.17\nset 785 0.17",
-       {{&kRudder, 2}, {&kAileron, 2}}},
+      {"nose left, right wing down", "set 787 -0.17\nset 785 0.17", {{&kRudder, 2}, {&kAileron, 2}}},
   };
   std::vector<std::string> setups;
   for (const State& s : states) setups.push_back(std::string("named apupower 1\n") + s.setup);
