@@ -70,26 +70,29 @@ IconElement nav_dots_114 = icon_at(bitmaps::lit_lamp,     nav_lamp,    2, lamp<n
 IconElement speed_dots   = icon_at(bitmaps::lit_lamp,     speed_lamp,  2, lamp<speed_mode>,       followed_by<mach_dots>);
 IconElement mach_dots    = icon_at(bitmaps::lit_lamp,     mach_lamp,   2, lamp<mach_mode>,        followed_by<crs_knob_name>);
 
-// Every box reaches to x = 579, two pixels past the panel's right edge.
-StringElement crs_knob_name     = label_at<"CRS%500.0f">(     { 45,  5}, {534, 11}, followed_by<ap_eng_name>);
-StringElement ap_eng_name       = label_at<"AP ENG%500.0f">(  {101,  5}, {478, 11}, followed_by<lvl_name>);
-StringElement lvl_name          = label_at<"LVL%500.0f">(     {169, 52}, {410, 11}, followed_by<ap_disc_name>);
-StringElement ap_disc_name      = label_at<"AP DISC%500.0f">( { 98, 48}, {481, 11}, followed_by<fd_name>);
-StringElement fd_name           = label_at<"FD%500.0f">(      { 47, 52}, {532, 11}, followed_by<appr_name>);
-StringElement appr_name         = label_at<"APPR%500.0f">(    {265,  5}, {314, 11}, followed_by<bc_name>);
-StringElement bc_name           = label_at<"B / C%500.0f">(   {268, 52}, {311, 11}, followed_by<mach_name>);
-StringElement mach_name         = label_at<"MACH%500.0f">(    {166,  5}, {413, 11}, followed_by<speed_knob_name>);
-StringElement speed_knob_name   = label_at<"SPEED%400.0f">(   {215, 40}, {364, 11}, followed_by<nav_name>);
-StringElement nav_name          = label_at<"NAV%400.0f">(     {361,  5}, {218, 11}, followed_by<half_bank_name>);
-StringElement half_bank_name    = label_at<"1/2 BANK%400.0f">({354, 52}, {225, 11}, followed_by<speed_button_name>);
-StringElement speed_button_name = label_at<"SPEED%400.0f">(   {215,  5}, {364, 11}, followed_by<hdg_button_name>);
-StringElement hdg_button_name   = label_at<"HDG%400.0f">(     {314,  5}, {265, 11}, followed_by<hdg_knob_name>);
-StringElement hdg_knob_name     = label_at<"HDG%400.0f">(     {314, 40}, {265, 11}, followed_by<alt_button_name>);
-StringElement alt_button_name   = label_at<"ALT%400.0f">(     {412,  5}, {167, 11}, followed_by<alt_knob_name>);
-StringElement alt_knob_name     = label_at<"ALT%400.0f">(     {412, 40}, {167, 11}, followed_by<vs_name>);
-StringElement vs_name           = label_at<"VS%400.0f">(      {466,  5}, {113, 11}, followed_by<wheel_down>);
-StringElement wheel_down        = label_at<"DOWN%400.0f">(    {526, 14}, { 53, 11}, followed_by<wheel_up>);
-StringElement wheel_up          = label_at<"UP%400.0f">(      {530, 80}, { 49, 11}, followed_by<crs_knob_sprite>);
+// Every box reaches to x = 579, two pixels past the panel's right edge, and is
+// 14 pixels tall: the host draws capitals half the box's height, and 7-pixel
+// capitals read at a glance where 5.5 did not. Each label stands centred over
+// its control, its foot where it was at the smaller size.
+StringElement crs_knob_name     = label_at<"CRS%500.0f">(         { 43,  3}, {536, 14}, followed_by<ap_eng_name>);
+StringElement ap_eng_name       = label_at<"AP ENG%500.0f">(      { 96,  3}, {483, 14}, followed_by<lvl_name>);
+StringElement lvl_name          = label_at<"LVL%500.0f">(         {166, 50}, {413, 14}, followed_by<ap_disc_name>);
+StringElement ap_disc_name      = label_at<"AP DISC%500.0f">(     { 93, 46}, {486, 14}, followed_by<fd_name>);
+StringElement fd_name           = label_at<"FD%500.0f">(          { 46, 50}, {533, 14}, followed_by<appr_name>);
+StringElement appr_name         = label_at<"APPR%500.0f">(        {262,  3}, {317, 14}, followed_by<bc_name>);
+StringElement bc_name           = label_at<"B / C%500.0f">(       {265, 50}, {314, 14}, followed_by<mach_name>);
+StringElement mach_name         = label_at<"MACH%500.0f">(        {164,  3}, {415, 14}, followed_by<speed_knob_name>);
+StringElement speed_knob_name   = label_at<"SPEED%400.0f">(       {210, 38}, {369, 14}, followed_by<nav_name>);
+StringElement nav_name          = label_at<"NAV%400.0f">(         {358,  3}, {221, 14}, followed_by<half_bank_name>);
+StringElement half_bank_name    = label_at<"1/2 BANK%400.0f">(    {348, 50}, {231, 14}, followed_by<speed_button_name>);
+StringElement speed_button_name = label_at<"SPEED%400.0f">(       {210,  3}, {369, 14}, followed_by<hdg_button_name>);
+StringElement hdg_button_name   = label_at<"HDG%400.0f">(         {312,  3}, {267, 14}, followed_by<hdg_knob_name>);
+StringElement hdg_knob_name     = label_at<"HDG%400.0f">(         {312, 38}, {267, 14}, followed_by<alt_button_name>);
+StringElement alt_button_name   = label_at<"ALT%400.0f">(         {410,  3}, {169, 14}, followed_by<alt_knob_name>);
+StringElement alt_knob_name     = label_at<"ALT%400.0f">(         {410, 38}, {169, 14}, followed_by<vs_name>);
+StringElement vs_name           = label_at<"VS%400.0f">(          {464,  3}, {115, 14}, followed_by<wheel_down>);
+StringElement wheel_down        = label_at<"DOWN%400.0f">(        {523, 12}, { 56, 14}, followed_by<wheel_up>);
+StringElement wheel_up          = label_at<"UP%400.0f">(          {528, 78}, { 51, 14}, followed_by<crs_knob_sprite>);
 
 SpriteElement crs_knob_sprite   = knob_at(bitmaps::crs_knob,   crs_knob,   tokens::course, unlit_own<Axis::rotation>, followed_by<vs_wheel>);
 // clang-format on

@@ -14,9 +14,10 @@ inline constexpr PixelPoint needle_pivot{97, 60};
 inline constexpr PixelPoint needle_pivot_in_bitmap{5, 6};
 
 // The altitude counter's text box: the host writes five digits from its left
-// edge with capitals half the box tall, and the painted window lies around
-// them.
-inline constexpr PixelBox counter_box{72, 32, 120, 26};
+// edge with capitals half the box tall (11 pixels), and the painted window
+// lies around them with room for a sixth; the five stand over the needle's
+// pivot.
+inline constexpr PixelBox counter_box{75, 34, 120, 22};
 
 // The airspeed tape's window on the face, and the tape behind it, as tall as
 // the window: it only slides sideways.

@@ -75,21 +75,21 @@ NeedleElement right_n1_dial             = needle_at(kArrowNeedle, right_n1.pivot
 NeedleElement left_itt_dial     = needle_at(kArrowNeedle, left_itt.pivot,  arrow_pivot_in_bitmap, token(0),        needle_scale<left_itt>,  left_itt_needle,  followed_by<right_itt_dial>);
 NeedleElement right_itt_dial    = needle_at(kArrowNeedle, right_itt.pivot, arrow_pivot_in_bitmap, token(0),        needle_scale<right_itt>, right_itt_needle, followed_by<left_n1_text>);
 
-StringElement left_n1_text             = text_at({20,  14}, {150, 14}, token(kLeftN1),  green, 0x80ffff, arial, lit_readout<"%4.1f">, followed_by<right_n1_text>);
-StringElement right_n1_text            = text_at({62,  14}, {108, 14}, token(kRightN1), green, 0x4080ff, arial, lit_readout<"%4.1f">, followed_by<left_itt_text>);
-StringElement left_itt_text    = text_at({21,  55}, {149, 14}, token(0),        green, 0x80ffff, arial, left_itt_readout,     followed_by<right_itt_text>);
-StringElement right_itt_text   = text_at({64,  55}, {106, 14}, token(0),        green, 0x4080ff, arial, right_itt_readout,    followed_by<left_n2_dial>);
+StringElement left_n1_text             = text_at({17,  14}, {153, 14}, token(kLeftN1),  green, 0x80ffff, arial, lit_readout<"%4.1f">, followed_by<right_n1_text>);
+StringElement right_n1_text            = text_at({59,  14}, {111, 14}, token(kRightN1), green, 0x4080ff, arial, lit_readout<"%4.1f">, followed_by<left_itt_text>);
+StringElement left_itt_text    = text_at({18,  55}, {152, 14}, token(0),        green, 0x80ffff, arial, left_itt_readout,     followed_by<right_itt_text>);
+StringElement right_itt_text   = text_at({61,  55}, {109, 14}, token(0),        green, 0x4080ff, arial, right_itt_readout,    followed_by<left_n2_dial>);
 
 NeedleElement left_n2_dial              = needle_at(kArrowNeedle, left_n2.pivot,  arrow_pivot_in_bitmap, token(kLeftN2),  needle_scale<left_n2>,  lit_own_value, followed_by<right_n2_dial>);
 NeedleElement right_n2_dial             = needle_at(kArrowNeedle, right_n2.pivot, arrow_pivot_in_bitmap, token(kRightN2), needle_scale<right_n2>, lit_own_value, followed_by<left_n2_text>);
 
 StringElement left_n2_text             = text_at({19, 100}, {151, 14}, token(kLeftN2),       green, 0x80ffff, arial, lit_readout<"%.1f">,          followed_by<right_n2_text>);
 StringElement right_n2_text            = text_at({61, 100}, {109, 14}, token(kRightN2),      green, 0x4080ff, arial, lit_readout<"%.1f">,          followed_by<left_fuel_flow>);
-StringElement left_fuel_flow              = text_at({ 5, 139}, {165, 14}, token(kLeftFuelFlow), green, 0x80ffff, arial, lit_readout<"%4.0f">,         followed_by<left_oil_temperature>);
-StringElement left_oil_temperature        = text_at({10, 149}, {160, 14}, token(0),             green, 0x80ffff, arial, left_oil_temperature_readout, followed_by<left_oil_pressure_low>);
-StringElement left_oil_pressure_low       = text_at({10, 160}, {160, 14}, token(0),             red,   0x80ffff, arial, left_oil_pressure_red,        followed_by<left_oil_pressure_normal>);
-StringElement left_oil_pressure_normal    = text_at({10, 160}, {160, 14}, token(0),             green, 0x0080ff, arial, left_oil_pressure_green,      followed_by<left_fan_text>);
-StringElement left_fan_text    = text_at({28, 180}, {142, 14}, token(0),             green, 0x80ffff, arial, left_fan_readout,             followed_by<left_fan_dial>);
+StringElement left_fuel_flow              = text_at({ 3, 139}, {167, 14}, token(kLeftFuelFlow), green, 0x80ffff, arial, lit_readout<"%4.0f">,         followed_by<left_oil_temperature>);
+StringElement left_oil_temperature        = text_at({ 7, 149}, {163, 14}, token(0),             green, 0x80ffff, arial, left_oil_temperature_readout, followed_by<left_oil_pressure_low>);
+StringElement left_oil_pressure_low       = text_at({ 7, 160}, {163, 14}, token(0),             red,   0x80ffff, arial, left_oil_pressure_red,        followed_by<left_oil_pressure_normal>);
+StringElement left_oil_pressure_normal    = text_at({ 7, 160}, {163, 14}, token(0),             green, 0x0080ff, arial, left_oil_pressure_green,      followed_by<left_fan_text>);
+StringElement left_fan_text    = text_at({25, 180}, {145, 14}, token(0),             green, 0x80ffff, arial, left_fan_readout,             followed_by<left_fan_dial>);
 
 NeedleElement left_fan_dial     = needle_at(kFanNeedle, left_fan.pivot, left_fan_pivot_in_bitmap, token(0), needle_scale<left_fan>, left_fan_needle, followed_by<right_fuel_flow>);
 
@@ -121,14 +121,14 @@ IconElement gear_boxes_cover              = icon_at(kGearCover, {92, 133}, 2, ge
 
 StringElement total_fuel_word             = label_at<"TOTAL FUEL%400.0f">(    {88, 198}, { 82, 13}, 0xff8080, followed_by<fuel_quantity_word>);
 StringElement fuel_quantity_word          = label_at<"FUEL QTY (LBS)%400.0f">({95, 172}, { 75, 13}, 0xc080ff, followed_by<left_reverser>);
-StringElement left_reverser               = text_at({ 8, 23}, {162, 13}, token(0), yellow, 0x00ffff, arial_narrow, left_reverser_legend,  followed_by<right_reverser>);
-StringElement right_reverser              = text_at({50, 23}, {120, 13}, token(0), yellow, 0x00ffff, arial_narrow, right_reverser_legend, followed_by<n1_word>);
+StringElement left_reverser               = text_at({ 8,  3}, {162, 13}, token(0), yellow, 0x00ffff, arial_narrow, left_reverser_legend,  followed_by<right_reverser>);
+StringElement right_reverser              = text_at({50,  3}, {120, 13}, token(0), yellow, 0x00ffff, arial_narrow, right_reverser_legend, followed_by<n1_word>);
 StringElement n1_word                     = label_at<"N1%400.0f">(            {40,  41}, {130, 12}, 0x80ffff, followed_by<itt_word>);
 StringElement itt_word                    = label_at<"ITT%400.0f">(           {38,  85}, {132, 12}, 0x80ffff, followed_by<n2_word>);
 StringElement n2_word                     = label_at<"N2%400.0f">(            {38, 127}, {132, 12}, 0x80ffff, followed_by<fuel_flow_word>);
-StringElement fuel_flow_word              = label_at<"FF(PPM)%400.0f">(       {29, 137}, {141, 13}, 0x4080ff, followed_by<oil_temperature_word>);
-StringElement oil_temperature_word        = label_at<"OIL TEMP%400.0f">(      {28, 147}, {142, 13}, 0x4080ff, followed_by<oil_pressure_word>);
-StringElement oil_pressure_word           = label_at<"OIL PRESS%400.0f">(     {27, 159}, {143, 13}, 0x4080ff, followed_by<fan_f>);
+StringElement fuel_flow_word              = label_at<"FF(PPM)%400.0f">(       {30, 137}, {140, 13}, 0x4080ff, followed_by<oil_temperature_word>);
+StringElement oil_temperature_word        = label_at<"OIL TEMP%400.0f">(      {29, 147}, {141, 13}, 0x4080ff, followed_by<oil_pressure_word>);
+StringElement oil_pressure_word           = label_at<"OIL PRESS%400.0f">(     {28, 159}, {142, 13}, 0x4080ff, followed_by<fan_f>);
 // F, A, N and the percent mark stacked between the two fan indications.
 StringElement fan_f                       = label_at<"F%400.0f">(             {45, 179}, {125, 13}, 0x00ff80, followed_by<fan_a>);
 StringElement fan_a                       = label_at<"A%400.0f">(             {45, 189}, {125, 13}, 0x80ff80, followed_by<fan_n>);

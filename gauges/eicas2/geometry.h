@@ -25,12 +25,15 @@ inline constexpr PixelPoint rudder_pivot_in_bitmap{1, 3};
 inline constexpr NonlinearityPoint rudder_scale[] = {{158, 101, 0, 0}, {141, 109, 0.17, 0}, {126, 101, 0.34, 0}};
 
 // The APU dials: clockwise from 0 on the right, down around the bottom, to
-// 100 percent RPM at the upper left and to 450 degrees EGT at the lower left.
+// 100 percent RPM at the upper left and to 500 degrees EGT at the left. The
+// EGT indication peaks at 460 while the APU spools up, so its scale carries
+// on past 450 at the same degrees per unit, and the needle moves through the
+// whole peak.
 inline constexpr PixelPoint apu_rpm_pivot{28, 168};
 inline constexpr PixelPoint apu_egt_pivot{77, 168};
 inline constexpr PixelPoint apu_needle_pivot_in_bitmap{1, 1};
 inline constexpr NonlinearityPoint apu_rpm_scale[] = {{47, 168, 0, 0}, {8, 163, 100, 0}};
-inline constexpr NonlinearityPoint apu_egt_scale[] = {{95, 168, 0, 0}, {62, 176, 450, 0}};
+inline constexpr NonlinearityPoint apu_egt_scale[] = {{95, 168, 0, 0}, {62, 176, 450, 0}, {47, 174, 500, 0}};
 
 // The stabiliser trim pointer slides up and down inside its window: nose up
 // (0.42) at the window's top, nose down (-0.42) at its bottom.

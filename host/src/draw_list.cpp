@@ -33,6 +33,25 @@ std::optional<PictureSize> size_of(const GaugeModule& module, uint32_t id) {
   }
 }
 
+// What an element that is not lit keeps of its light at night. Unlit, it is
+// panel artwork (a switched-off label, a lever) and is dimmed with the panel;
+// but a text written on a lit picture, such as a readout on a screen, is part
+// of what that screen shows and keeps the screen's light. The picture a text
+// is written on is the topmost upright picture without a window (a static
+// image, an icon) placed before it that holds the top left corner of its box.
+uint16_t night_tone_of_unlit(const GaugeModule& module, const Element& element, const DrawList& list, size_t placed) {
+  if (element.kind != ElementKind::string) return kNightUnlitTone;
+  const double x = element.position.x, y = element.position.y;
+  for (size_t i = placed; i-- > 0;) {
+    const DrawItem& item = list.items[i];
+    const Transform& t = item.transform;
+    if (item.kind != DrawItemKind::picture || item.window || t.a != 1 || t.b != 0 || t.c != 0 || t.d != 1) continue;
+    const auto size = size_of(module, item.resource_id);
+    if (size && x >= t.e && x < t.e + size->width && y >= t.f && y < t.f + size->height) return item.tone;
+  }
+  return kNightUnlitTone;
+}
+
 }  // namespace
 
 std::optional<PictureSize> Placing::picture(uint32_t id) const { return size_of(module, id); }
@@ -104,9 +123,9 @@ void place_gauge_into(DrawList& list, const GaugeModule& module, Lighting lighti
     const ElementState& state = elements[index];
     const uint32_t flags = state.element->flags;
     if ((flags & kFlagHidden) != 0) continue;
-    const bool dimmed = lighting == Lighting::night && (flags & kFlagLit) == 0;
-    Placing placing{
-        module, ClipRect{0, 0, face->width, face->height}, index, dimmed ? kNightUnlitTone : kFullTone, list, placed};
+    const bool unlit_at_night = lighting == Lighting::night && (flags & kFlagLit) == 0;
+    const uint16_t tone = unlit_at_night ? night_tone_of_unlit(module, *state.element, list, placed) : kFullTone;
+    Placing placing{module, ClipRect{0, 0, face->width, face->height}, index, tone, list, placed};
     kind_row(state.element->kind).place(state, placing);
   }
   list.items.resize(placed);

@@ -32,17 +32,21 @@ void screw(Canvas& c, Point at) {
 
 // The dark inside of the counter window, around where the host writes the
 // altitude: five digits from the box's left edge in the host's face for
-// "Arial" at weight 500, with capitals half the box tall. The same margin
-// before the box and after the digits; from two rows above the box to one
-// short of its foot.
+// "Arial" at weight 500, with capitals half the box tall, standing in the
+// middle, and a digit's room and a pixel to spare on either side, so that a
+// sixth character (an altitude of 100000 or more, or a minus sign before
+// four digits) still ends inside. From two rows above the box to one short
+// of its foot.
 Box counter_window_inside() {
   constexpr auto box = combi::counter_box;
-  constexpr float margin = 4.0f;
   const float capitals = static_cast<float>(box.height) / 2.0f;
   const float em = capitals * 100.0f / capital_height({.face = Typeface::sans, .size = 100.0f});
+  const float digit = text_width("0", {.face = Typeface::sans, .size = em});
   const float digits = text_width("00000", {.face = Typeface::sans, .size = em});
+  const float margin = digit + 1.0f;
   const float left = static_cast<float>(box.x), top = static_cast<float>(box.y);
-  return {left - margin, top - 2.0f, std::ceil(left + digits + margin), top + static_cast<float>(box.height) - 1.0f};
+  return {std::floor(left - margin), top - 2.0f, std::ceil(left + digits + margin),
+          top + static_cast<float>(box.height) - 1.0f};
 }
 
 void altimeter_dial(Canvas& c) {
@@ -61,7 +65,7 @@ void altimeter_dial(Canvas& c) {
   for (int k = 0; k < 10; ++k)
     draw_text(c, std::to_string(k), polar(pivot, 45.5f, 36.0f * static_cast<float>(k)), numeral);
 
-  // Counter window: the host writes the five digits into it.
+  // Counter window: the host writes the altitude into it.
   const Box inside = counter_window_inside();
   c.fill_rounded_rect(inside.x0 - 2, inside.y0 - 2, inside.x1 + 2, inside.y1 + 2, 2.0f, frame_grey);
   c.fill_rounded_rect(inside.x0, inside.y0, inside.x1, inside.y1, 1.0f, {6, 6, 7});

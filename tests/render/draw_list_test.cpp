@@ -155,11 +155,11 @@ TEST(DrawList, TextItemsCarryTheirTextBoxFontAndColour) {
   EXPECT_EQ(counter.font, "Arial");
   EXPECT_EQ(counter.weight, 500u);
   EXPECT_EQ(counter.colour, 0xffffffu);
-  EXPECT_EQ(counter.box.x, 72);
-  EXPECT_EQ(counter.box.y, 32);
+  EXPECT_EQ(counter.box.x, 75);
+  EXPECT_EQ(counter.box.y, 34);
   EXPECT_EQ(counter.box.width, 120);
-  EXPECT_EQ(counter.box.height, 26);
-  EXPECT_EQ(counter.clip, (ClipRect{72, 32, 190, 58})) << "the box, held on the 190-pixel face";
+  EXPECT_EQ(counter.box.height, 22);
+  EXPECT_EQ(counter.clip, (ClipRect{75, 34, 190, 56})) << "the box, held on the 190-pixel face";
 }
 
 TEST(DrawList, ItemsInChainOrderHiddenOnesLeftOutUnlitOnesDimmedAtNight) {

@@ -198,8 +198,11 @@ const Gauge kTable[] = {
      {{3, "angle", "counter-clockwise", -0.17, 0.17}}},
     {"stabiliser trim: nose up at the top", kScreen, set("783", -0.5, 0.5, 20), {{19, "y", "up", -0.42, 0.42}}},
     {"APU spooling up, tick by tick", "cycle\nnamed display 1\nnamed apupower 1\nnamed apu 1\nnamed time4 101\n",
-     set("1", 100, 640, 54, {"--ticks", "10"}),
-     {{10, "angle", "clockwise", 100, 640}, {11, "angle", "clockwise", 100, 640, kRisesAndFalls}}},
+     set("1", 100, 640, 54, {"--ticks", "10"}), {{10, "angle", "clockwise", 100, 640}}},
+    // The EGT climbs to its peak of 460 near tick 370, then falls back towards
+    // 366, where it settles as the spool reaches its end.
+    {"APU EGT over its peak", "cycle\nnamed display 1\nnamed apupower 1\nnamed apu 1\nnamed time4 101\n",
+     set("1", 100, 450, 35, {"--ticks", "10"}), {{11, "angle", "clockwise", 100, 450, kRisesAndFalls}}},
     {"APU spooling down",
      "cycle\nnamed display 1\nnamed apupower 1\nnamed apu 1\nnamed time4 1\ntick 560\nnamed apu 0\nnamed time4 0\n"
      "named time5 561\n",
@@ -252,22 +255,13 @@ struct Expected {
   const char* why;
 };
 const Expected kExpected[] = {
-    {"combi", 4, "overlap", "the counter's sixth digit runs over its frame"},
     {"elecpanel", 24, "cut", "OFF/RESET of GEN 2 is cut by the panel edge"},
     {"autopilot", 32, "frozen", "the ALT knob has no mark: turning it shows nothing"},
-    {"eicas1", 48, "overlap", "the fuel flow readout runs into its label FF(PPM) from 1000 up"},
-    {"eicas1", 49, "overlap", "the oil temperature readout runs into OIL TEMP from 100 degrees"},
-    {"eicas1", 50, "overlap", "the oil pressure readout runs into OIL PRESS from 100 psi"},
     {"elecpanel", 16, "overlap", "the GEN 1 lever thrown on hides letters of IDG 1"},
     {"elecpanel", 17, "overlap", "the battery lever thrown on hides letters of AC POWER"},
     {"elecpanel", 30, "overlap", "the APU GEN lever thrown on hides letters of AUTO"},
     // Found beyond the list.
     {"autopilot", 31, "direction", "the wheel rolls towards DOWN as the selected vertical speed rises"},
-    {"eicas1", 32, "overlap", "a right N1 of 100 or more runs into L ENG OIL PRESS"},
-    {"eicas1", 43, "overlap", "the left REV legend is drawn over the N1 dial's arc"},
-    {"eicas1", 44, "overlap", "the right REV legend is drawn over the N1 dial's arc"},
-    {"eicas1", 51, "overlap", "the left fan readout runs into the F of the FAN label from 0.4"},
-    {"eicas2", 11, "frozen", "the APU EGT needle stands at its scale's end (450) while the EGT peaks at 460"},
 };
 
 struct Found {

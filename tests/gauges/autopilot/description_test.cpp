@@ -72,9 +72,10 @@ TEST(AutopilotDescription, LabelsFontsColoursAndBoxes) {
     EXPECT_EQ(e["charset"], 1) << i;
     EXPECT_EQ(e["options"], 0x4240) << i;
     EXPECT_EQ(e["sources"], json::array({0, 0, 0})) << i << ": only the words show";
-    // 11 pixels tall, every box reaching to x = 579, two pixels past the panel.
+    // 14 pixels tall (7-pixel capitals), every box reaching to x = 579, two
+    // pixels past the panel.
     ASSERT_TRUE(e["box"].is_array()) << i;
-    EXPECT_EQ(e["box"][1], 11) << i;
+    EXPECT_EQ(e["box"][1], 14) << i;
     EXPECT_EQ(e["position"][0].get<int>() + e["box"][0].get<int>(), 579) << i;
   }
 }

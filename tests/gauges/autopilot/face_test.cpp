@@ -193,6 +193,42 @@ TEST(AutopilotFace, WheelRollsOverItsRange) {
     EXPECT_EQ(rib_rows(pictures[i]), ribs_from(steps[i].first_row)) << "step " << i << ": " << steps[i].script;
 }
 
+// Every label reads at a glance: capitals at least 7 pixels tall (inked rows,
+// a row counting from half coverage), drawn whole above its control. Each
+// box below holds one label's words with a margin and nothing else as bright.
+TEST(AutopilotFace, LabelCapitalsAreSevenPixelsTall) {
+  // clang-format off
+  struct Label {
+    const char* words;
+    int x0, y0, x1, y1;  // the part of the panel that holds it
+  } const labels[] = {
+      {"CRS", 41, 3, 66, 17},       {"AP ENG", 94, 3, 137, 17},   {"MACH", 162, 3, 195, 17},
+      {"SPEED", 208, 3, 247, 17},   {"APPR", 260, 3, 292, 17},    {"HDG", 310, 3, 336, 17},
+      {"NAV", 356, 3, 381, 17},     {"ALT", 408, 3, 431, 17},     {"VS", 462, 3, 480, 17},
+      {"DOWN", 521, 12, 557, 26},   {"FD", 44, 50, 61, 63},       {"AP DISC", 91, 46, 136, 59},
+      {"LVL", 164, 50, 187, 62},    {"SPEED", 208, 38, 247, 51},  {"B / C", 263, 50, 290, 62},
+      {"HDG", 310, 38, 336, 51},    {"1/2 BANK", 347, 50, 396, 62}, {"ALT", 408, 38, 431, 51},
+      {"UP", 526, 78, 544, 92},
+  };
+  // clang-format on
+  const auto pictures = render_states("autopilot", {""});
+  ASSERT_EQ(pictures.size(), 1u);
+  const Picture& p = pictures[0];
+  for (const Label& l : labels) {
+    int top = -1, bottom = -1;
+    for (int y = l.y0; y < l.y1; ++y)
+      for (int x = l.x0; x < l.x1; ++x) {
+        const Pixel q = p.at(x, y);
+        if (q.r < 150 || q.g < 150 || q.b < 150 || (q.r == 196 && q.g == 198)) continue;  // not the buttons' grey
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    ASSERT_GE(top, 0) << l.words << ": not drawn";
+    EXPECT_GE(bottom - top + 1, 7) << l.words << ": capitals from row " << top << " to " << bottom;
+    EXPECT_LE(bottom - top + 1, 8) << l.words << ": taller than a capital, or something else in its box";
+  }
+}
+
 // At night the labels and the lit dots keep their full brightness; the panel,
 // its buttons and the unlit dots are dimmed.
 TEST(AutopilotFace, LabelsAndLitDotsStayBrightAtNight) {

@@ -32,7 +32,7 @@ TEST(Combi, ChainAndMouseAreas) {
     int resource, x, y;
   } rows[] = {
       {"static_image", 0x100, 0, 0}, {"icon", 0x1600, 0, 0},  {"moving_image", 0x1700, 36, 126},
-      {"needle", 0x1400, 97, 60},    {"string", -1, 72, 32},  {"string", -1, 6, 101},
+      {"needle", 0x1400, 97, 60},    {"string", -1, 75, 34},  {"string", -1, 6, 101},
       {"string", -1, 143, 101},
   };
   ASSERT_EQ(dump["elements"].size(), std::size(rows));

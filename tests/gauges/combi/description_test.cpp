@@ -54,8 +54,8 @@ TEST(CombiDescription, ReadoutBoxesFontsAndColours) {
   const json white_first = json::array({0xffffff, 0x00ffff, 0x000000});
   const Pinned rows[] = {
       {kCounter, "kind", "string", "the altitude counter"},
-      {kCounter, "position", json::array({72, 32}), "in its painted window"},
-      {kCounter, "box", json::array({120, 26}), "its box: the capitals are half its height"},
+      {kCounter, "position", json::array({75, 34}), "in its painted window"},
+      {kCounter, "box", json::array({120, 22}), "its box: the capitals are half its height"},
       {kCounter, "sources", json::array({74, 0, 0}), "the altitude"},
       {kMillibars, "position", json::array({6, 101}), "lower left"},
       {kMillibars, "box", json::array({186, 22}), "its box"},

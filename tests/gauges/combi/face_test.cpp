@@ -142,7 +142,7 @@ TEST(CombiFace, AirspeedTapeShowsItsMarksAtTheRightPlaces) {
 }
 
 // The counter's ink in the window and around it (from 12 left of the box to
-// 62 right of its left edge, short of the dial's 2; from 4 above the box to 2
+// 58 right of its left edge, short of the dial's 2; from 4 above the box to 2
 // above its foot): nothing else there is as bright as the digits. With the
 // needle pointing right (250) it stays clear; the numerals and ticks of the
 // dial lie outside.
@@ -155,7 +155,7 @@ struct Ink {
 Ink counter_ink(const Picture& p) {
   Ink ink;
   bool inked_before = false;
-  for (int x = kBox.x - 12; x <= kBox.x + 62; ++x) {
+  for (int x = kBox.x - 12; x <= kBox.x + 58; ++x) {
     bool inked = false;
     for (int y = kBox.y - 4; y <= kBox.y + kBox.height - 2; ++y) {
       if (!bright(p.at(x, y), 180)) continue;
@@ -212,17 +212,32 @@ TEST(CombiFace, CounterDigitsStandInThePaintedWindowAtHalfTheBoxHeight) {
   EXPECT_TRUE(above.r < 40 && below.r < 40) << "dark window above and below the digits";
 }
 
-// Five digits at the host's size fit in the painted window with room to
-// spare: the last one ends short of the frame, which begins where the dark
-// inside ends.
+// The counter at the host's size fits in the painted window with room to
+// spare, five digits as well as six (an altitude of 100000 or more): the
+// last one ends short of the frame, which begins where the dark inside ends.
+// Five digits stand in the middle of the window. (The needle, at 250 or 444
+// of each thousand, stays clear of the window.)
 TEST(CombiFace, LastCounterDigitStaysInsideThePaintedWindow) {
-  const auto pictures = render_states("combi", {"set 74 38250", "set 74 44444"});
-  ASSERT_EQ(pictures.size(), 2u);
-  for (const Picture& picture : pictures) {
-    const Ink ink = counter_ink(picture);
-    ASSERT_GE(ink.x1, 0) << "no digits";
-    const Inside inside = window_inside(picture, ink.y0 - 2);
-    EXPECT_LE(ink.x1, inside.right - 2) << "the last digit reaches the window's frame at x " << inside.right + 1;
+  struct Case {
+    const char* setup;
+    int glyphs;
+  } cases[] = {{"set 74 38250", 5}, {"set 74 44444", 5}, {"set 74 123250", 6}, {"set 74 100444.4", 6}};
+  std::vector<std::string> setups;
+  for (const Case& c : cases) setups.push_back(c.setup);
+  const auto pictures = render_states("combi", setups);
+  ASSERT_EQ(pictures.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Ink ink = counter_ink(pictures[i]);
+    ASSERT_GE(ink.x1, 0) << cases[i].setup << ": no digits";
+    EXPECT_EQ(ink.glyphs, cases[i].glyphs) << cases[i].setup;
+    const Inside inside = window_inside(pictures[i], ink.y0 - 2);
+    EXPECT_LE(ink.x1, inside.right - 2) << cases[i].setup << ": the last character reaches the window's frame at x "
+                                        << inside.right + 1;
+    EXPECT_GE(ink.x0, inside.left + 2) << cases[i].setup << ": the first character reaches the frame";
+    if (cases[i].glyphs == 5) {
+      EXPECT_NEAR((ink.x0 + ink.x1 + 1) / 2.0, (inside.left + inside.right + 1) / 2.0, 1.5)
+          << cases[i].setup << ": five digits in the middle";
+    }
   }
 }
 

@@ -130,17 +130,17 @@ TEST(Eicas1Description, TextBoxesSourcesFontsAndColours) {
   };
   // clang-format off
   const Text texts[] = {
-      { 6,  20,  14, 14, 624, arial,  green,  0x80ffff},  // left N1
-      { 7,  62,  14, 14, 643, arial,  green,  0x4080ff},  // right N1
-      { 8,  21,  55, 14,   0, arial,  green,  0x80ffff},  // left ITT
-      { 9,  64,  55, 14,   0, arial,  green,  0x4080ff},  // right ITT
+      { 6,  17,  14, 14, 624, arial,  green,  0x80ffff},  // left N1
+      { 7,  59,  14, 14, 643, arial,  green,  0x4080ff},  // right N1
+      { 8,  18,  55, 14,   0, arial,  green,  0x80ffff},  // left ITT
+      { 9,  61,  55, 14,   0, arial,  green,  0x4080ff},  // right ITT
       {12,  19, 100, 14, 625, arial,  green,  0x80ffff},  // left N2
       {13,  61, 100, 14, 644, arial,  green,  0x4080ff},  // right N2
-      {14,   5, 139, 14, 638, arial,  green,  0x80ffff},  // left fuel flow
-      {15,  10, 149, 14,   0, arial,  green,  0x80ffff},  // left oil temperature
-      {16,  10, 160, 14,   0, arial,  red,    0x80ffff},  // left oil pressure, low
-      {17,  10, 160, 14,   0, arial,  green,  0x0080ff},  // left oil pressure, normal
-      {18,  28, 180, 14,   0, arial,  green,  0x80ffff},  // left fan
+      {14,   3, 139, 14, 638, arial,  green,  0x80ffff},  // left fuel flow
+      {15,   7, 149, 14,   0, arial,  green,  0x80ffff},  // left oil temperature
+      {16,   7, 160, 14,   0, arial,  red,    0x80ffff},  // left oil pressure, low
+      {17,   7, 160, 14,   0, arial,  green,  0x0080ff},  // left oil pressure, normal
+      {18,  25, 180, 14,   0, arial,  green,  0x80ffff},  // left fan
       {20,  64, 139, 14, 657, arial,  green,  0x80ffff},  // right fuel flow
       {21,  70, 149, 14,   0, arial,  green,  0x80ffff},  // right oil temperature
       {22,  71, 160, 14,   0, arial,  red,    0x80ffff},  // right oil pressure, low
@@ -160,14 +160,14 @@ TEST(Eicas1Description, TextBoxesSourcesFontsAndColours) {
       {39, 114, 148, 13,   0, arial,  white,  0x80ffff},  // FLAPS
       {41,  88, 198, 13,   0, narrow, white,  0xff8080},  // TOTAL FUEL
       {42,  95, 172, 13,   0, narrow, white,  0xc080ff},  // FUEL QTY (LBS)
-      {43,   8,  23, 13,   0, narrow, yellow, 0x00ffff},  // left REV
-      {44,  50,  23, 13,   0, narrow, yellow, 0x00ffff},  // right REV
+      {43,   8,   3, 13,   0, narrow, yellow, 0x00ffff},  // left REV
+      {44,  50,   3, 13,   0, narrow, yellow, 0x00ffff},  // right REV
       {45,  40,  41, 12,   0, narrow, white,  0x80ffff},  // N1
       {46,  38,  85, 12,   0, narrow, white,  0x80ffff},  // ITT
       {47,  38, 127, 12,   0, narrow, white,  0x80ffff},  // N2
-      {48,  29, 137, 13,   0, narrow, white,  0x4080ff},  // FF(PPM)
-      {49,  28, 147, 13,   0, narrow, white,  0x4080ff},  // OIL TEMP
-      {50,  27, 159, 13,   0, narrow, white,  0x4080ff},  // OIL PRESS
+      {48,  30, 137, 13,   0, narrow, white,  0x4080ff},  // FF(PPM)
+      {49,  29, 147, 13,   0, narrow, white,  0x4080ff},  // OIL TEMP
+      {50,  28, 159, 13,   0, narrow, white,  0x4080ff},  // OIL PRESS
       {51,  45, 179, 13,   0, narrow, white,  0x00ff80},  // F
       {52,  45, 189, 13,   0, narrow, white,  0x80ff80},  // A
       {53,  45, 199, 13,   0, narrow, white,  0x00ff80},  // N

@@ -204,8 +204,8 @@ TEST(Eicas1Face, FlapScaleFillsOneSegmentPerBand) {
     }
 }
 
-// Each message on its own line, 8 pixels apart; the REV legends beside the
-// tops of the N1 dials.
+// Each message on its own line, 8 pixels apart; the REV legends above the
+// tops of the N1 dials, clear of their arcs.
 TEST(Eicas1Face, MessagesAndLegendsOnTheirLines) {
   const int lines[] = {11, 19, 27, 51, 59};  // door, L oil, R oil, R fuel, L fuel
   struct Case {
@@ -231,10 +231,10 @@ TEST(Eicas1Face, MessagesAndLegendsOnTheirLines) {
 
   const auto rev = draw({"set 641 0.02", "set 641 0\nset 660 0.5"});
   ASSERT_EQ(rev.size(), 2u);
-  EXPECT_GT(count(rev[0], 8, 23, 24, 32).yellow, 0);
-  EXPECT_EQ(count(rev[0], 50, 23, 66, 32).yellow, 0);
-  EXPECT_EQ(count(rev[1], 8, 23, 24, 32).yellow, 0);
-  EXPECT_GT(count(rev[1], 50, 23, 66, 32).yellow, 0);
+  EXPECT_GT(count(rev[0], 8, 3, 24, 13).yellow, 0);
+  EXPECT_EQ(count(rev[0], 50, 3, 66, 13).yellow, 0);
+  EXPECT_EQ(count(rev[1], 8, 3, 24, 13).yellow, 0);
+  EXPECT_GT(count(rev[1], 50, 3, 66, 13).yellow, 0);
 }
 
 TEST(Eicas1Face, ScreenCoverCoversTheWholeFace) {

@@ -1,7 +1,7 @@
 // What the pilot sees on the systems display, read from the pixels that the
 // real `panel` draws: where each needle points, where the stabiliser trim
 // pointer stands in its window, which message lines are lit and in what
-// colour, the cabin altitude dimmed at night, and the two covers. Every
+// colour, the cabin altitude readable at night, and the two covers. Every
 // expectation comes from the gauge's geometry (eicas2/geometry.h), which the
 // chain and the artwork are made from too.
 #include <unistd.h>
@@ -103,9 +103,7 @@ TEST(Eicas2Face, NeedlesPointAtTheirCalibrationPoints) {
        "set 787 0.17\nset 785 -0.17\nset 341 0",
        {{&kRudder, 0}, {&kAileron, 0}, {&kApuEgt, 0}, {&kApuRpm, 0}}},
       {"trims centred, EGT 450", "set 787 0\nset 785 0\nset 341 450", {{&kRudder, 1}, {&kAileron, 1}, {&kApuEgt, 1}}},
-      {"nose left, right wing down, EGT 460",
-       "set 787 -0.17\nset 785 0.17\nset 341 1e300",
-       {{&kRudder, 2}, {&kAileron, 2}, {&kApuEgt, 1}}},
+      {"nose left, right wing down", "set 787 -0.17\nset 785 0.17", {{&kRudder, 2}, {&kAileron, 2}}},
   };
   std::vector<std::string> setups;
   for (const State& s : states) setups.push_back(std::string("named apupower 1\n") + s.setup);
@@ -114,6 +112,20 @@ TEST(Eicas2Face, NeedlesPointAtTheirCalibrationPoints) {
   for (size_t i = 0; i < std::size(states); ++i)
     for (const Aim& aim : states[i].aims)
       expect_needle(pictures[i], *aim.needle, towards(*aim.needle, aim.needle->scale[aim.point]), states[i].name);
+}
+
+// The EGT indication peaks at its cap of 460 while the APU spools up: the
+// needle must still be turning there, short of its scale's end, and not be
+// held at 450 or at the end.
+TEST(Eicas2Face, EgtNeedleReadsItsPeakInsideTheScale) {
+  const auto pictures = draw({"named apupower 1\nset 341 455", "set 341 1e300"});
+  ASSERT_EQ(pictures.size(), 2u);
+  const double at_450 = angle_for(kApuEgt, 450), at_460 = angle_for(kApuEgt, 460);
+  const double end = angle_for(kApuEgt, kApuEgt.scale.back().value);
+  EXPECT_GT(at_460 - at_450, 3) << "460 lies past 450 on the scale";
+  EXPECT_GT(end - at_460, 3) << "and short of the scale's end";
+  expect_needle(pictures[0], kApuEgt, angle_for(kApuEgt, 455), "455");
+  expect_needle(pictures[1], kApuEgt, at_460, "the cap, 460");
 }
 
 // The rudder arc is open at the top: half way to either end the needle
@@ -207,9 +219,10 @@ TEST(Eicas2Face, MessagesOnTheirLines) {
     }
 }
 
-// The cabin altitude is never lit: at night it is dimmed like panel artwork,
-// while the oxygen reading beside it, lit, keeps its full green.
-TEST(Eicas2Face, CabinAltitudeDimmedAtNight) {
+// The cabin altitude is never lit, but it is written on the lit screen: at
+// night it keeps the screen's light and reads as brightly as the oxygen
+// reading beside it, where panel artwork would be dimmed to 30 percent.
+TEST(Eicas2Face, CabinAltitudeReadableAtNight) {
   const auto pictures = draw({"set 74 41000\nlighting night"});
   ASSERT_EQ(pictures.size(), 1u);
   int brightest_altitude = 0, brightest_oxygen = 0;
@@ -218,8 +231,7 @@ TEST(Eicas2Face, CabinAltitudeDimmedAtNight) {
   for (int y = 119; y < 131; ++y)
     for (int x = 146; x < 181; ++x) brightest_oxygen = std::max<int>(brightest_oxygen, pictures[0].at(x, y).g);
   EXPECT_GE(brightest_oxygen, 240);
-  EXPECT_GT(brightest_altitude, 40) << "7950 is drawn";
-  EXPECT_LE(brightest_altitude, 90) << "at 30 percent";
+  EXPECT_GE(brightest_altitude, 240) << "7950 at full brightness";
 }
 
 // With "apupower" 0 the APU block is one near-black box (0, 2, 1), whatever

@@ -37,7 +37,8 @@ enum class Lighting { day, night };
 // Brightness of an item: kFullTone draws the colours as stored; less dims
 // them (never the alpha).
 inline constexpr uint16_t kFullTone = 256;
-// How much light an unlit element keeps at night, out of 256.
+// How much light an unlit element keeps at night, out of 256 (a text written
+// on a lit picture, a screen, keeps the screen's).
 inline constexpr uint16_t kNightUnlitTone = 77;
 
 // x' = a x + b y + e, y' = c x + d y + f: from picture to gauge.
@@ -78,7 +79,7 @@ enum class DrawItemKind { picture, text };
 struct DrawItem {
   DrawItemKind kind = DrawItemKind::picture;
   size_t element = 0;         // the chain index it comes from
-  uint16_t tone = kFullTone;  // lit (or by day): kFullTone; unlit at night: kNightUnlitTone
+  uint16_t tone = kFullTone;  // lit (or by day): kFullTone; unlit at night: kNightUnlitTone, or a screen's
   ClipRect clip;              // nothing is drawn outside it
 
   // A picture: the bitmap, its colour rules applied (pure black transparent,
