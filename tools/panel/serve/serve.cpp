@@ -340,6 +340,14 @@ void add_routes(httplib::Server& server, LivePanel& live, const ServeOptions& op
                res.set_content(std::string(png->second.begin(), png->second.end()), "image/png");
                res.set_header("Cache-Control", "no-cache");
              }));
+  server.Get(R"(/api/background/(day|night)\.png)",
+             guarded([&live](const httplib::Request& req, httplib::Response& res) {
+               const auto info = live.info();
+               const auto& png = req.matches[1] == "day" ? info->background_day : info->background_night;
+               if (png.empty()) throw BadRequest(404, "this panel has no background picture");
+               res.set_content(std::string(png.begin(), png.end()), "image/png");
+               res.set_header("Cache-Control", "no-cache");
+             }));
   server.Get("/api/frame", guarded([&live](const httplib::Request&, httplib::Response& res) {
                PageState seen;
                res.set_content(frame_message(*live.frame(), seen), "application/json");
