@@ -191,6 +191,11 @@ void paint_panel_cairo(cairo_surface_t* surface, const host::render::PanelLayout
   cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  if (layout.background_picture.width != 0) {
+    const Surface picture = surface_of(layout.background_picture, host::render::kFullTone);
+    cairo_set_source_surface(cr, picture.get(), 0, 0);
+    cairo_paint(cr);
+  }
   for (const host::render::LayoutGauge& g : layout.gauges) {
     const DrawList& list = list_for(g);
     CairoPeer& peer = peer_for(g);

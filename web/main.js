@@ -91,15 +91,18 @@ async function loadPanel() {
 function paintBackground() {
   if (!state.background || !state.info) return;
   const colour = state.info.canvas.colour;
+  // At night the panel itself is unlit, dimmed as the host dims it.
+  const night = state.status && state.status.lighting === 'night';
+  const picture = state.info.background;
+  state.background.style.backgroundImage = picture ? `url(${night ? picture.night : picture.day})` : 'none';
   if (!colour) {
-    state.background.style.background = 'transparent';
+    state.background.style.backgroundColor = 'transparent';
     return;
   }
-  // At night the panel itself is unlit, dimmed as the host dims it.
-  const tone = state.status && state.status.lighting === 'night' ? state.info.tones.night_unlit : state.info.tones.full;
+  const tone = night ? state.info.tones.night_unlit : state.info.tones.full;
   const v = parseInt(colour.slice(1), 16);
   const dim = (c) => (c * tone) >> 8;
-  state.background.style.background = `rgb(${dim((v >> 16) & 255)},${dim((v >> 8) & 255)},${dim(v & 255)})`;
+  state.background.style.backgroundColor = `rgb(${dim((v >> 16) & 255)},${dim((v >> 8) & 255)},${dim(v & 255)})`;
 }
 
 function applyFrame(frame) {

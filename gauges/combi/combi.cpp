@@ -87,8 +87,8 @@ int32_t VORTANE_CALL knob_right(PixelPoint*, uint32_t) { send_key_event(kKnobRig
 
 MouseArea mouse_areas[] = {
     kMouseListParent,
-    click_area({0, 165, 14, 23}, 2, knob_left),
-    click_area({16, 164, 17, 23}, 1, knob_right),
+    click_area(combi::knob_left_half, 2, knob_left),
+    click_area(combi::knob_right_half, 1, knob_right),
     kMouseListEnd,
 };
 

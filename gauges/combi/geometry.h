@@ -40,4 +40,10 @@ inline constexpr double tape_pixels_per_unit = (tape_width - tape_window_width) 
 // this column in the window's middle, under the IAS pointer.
 inline constexpr int32_t tape_zero_column = tape_window_width / 2;
 
+// The barometric knob is not the gauge's: it lies on the panel behind the
+// face, seen through the opening at the lower left, and its two halves are
+// the two mouse areas. The panel's artwork draws the knob under them.
+inline constexpr PixelBox knob_left_half{0, 165, 14, 23};
+inline constexpr PixelBox knob_right_half{16, 164, 17, 23};
+
 }  // namespace vortane::combi

@@ -7,12 +7,20 @@
 #include <sstream>
 
 #include "raster.h"
+#include "vortane/host/bitmaps.h"
+#include "vortane/host/render/colour_rules.h"
 #include "vortane/host/printable.h"
 
 namespace vortane::host::render {
+
+const char* const kDefaultPanelPictureDir = VORTANE_PANEL_PICTURE_DIR;
+
 namespace {
 
 constexpr int32_t kLargestCanvas = 16384;
+// A BMP file of the largest canvas at 24 bits, with room for its headers.
+constexpr uint64_t kMaxPanelPictureBytes = uint64_t{kMaxCanvasPixels} * 3 + 4096;
+constexpr size_t kBmpFileHeader = 14;
 
 struct Reader {
   const std::string& source;
@@ -38,7 +46,8 @@ struct Reader {
   }
 };
 
-bool module_name(const std::string& name) {
+// A module's or a panel picture's name: a file name without a directory.
+bool plain_name(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;
   for (char c : name)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
@@ -85,7 +94,7 @@ PanelLayout parse_layout(std::string_view text, const std::string& source) {
       if (w.size() != 4 && w.size() != 6) r.fail("'gauge' takes NAME X Y [WIDTH HEIGHT]");
       LayoutGauge g;
       g.module = w[1];
-      if (!module_name(g.module)) r.fail("bad module name '" + printable(g.module) + "' (letters, digits, _ and -)");
+      if (!plain_name(g.module)) r.fail("bad module name '" + printable(g.module) + "' (letters, digits, _ and -)");
       if (!placed.insert(g.module).second)
         r.fail("module '" + g.module + "' is placed twice (a module holds one gauge)");
       g.x = r.integer(w[2], "x", -kLargestCanvas, kLargestCanvas);
@@ -96,15 +105,52 @@ PanelLayout parse_layout(std::string_view text, const std::string& source) {
       }
       g.line = number;
       layout.gauges.push_back(g);
+    } else if (w[0] == "background") {
+      if (!layout.background.empty()) r.fail("a second 'background' line (the panel has one picture)");
+      if (w.size() != 2) r.fail("'background' takes NAME, a panel picture drawn by the artwork tool");
+      if (!plain_name(w[1])) r.fail("bad picture name '" + printable(w[1]) + "' (letters, digits, _ and -)");
+      layout.background = w[1];
+      layout.background_line = number;
     } else {
-      r.fail("unknown statement '" + printable(w[0]) + "' (canvas or gauge)");
+      r.fail("unknown statement '" + printable(w[0]) + "' (canvas, background or gauge)");
     }
   }
   if (!have_canvas) throw RenderError(printable(source) + ": no 'canvas WIDTH HEIGHT' line");
   return layout;
 }
 
-PanelLayout read_layout(const std::filesystem::path& file) {
+void read_panel_picture(PanelLayout& layout, const std::string& source, const std::filesystem::path& picture_dir) {
+  layout.background_picture = Image();
+  if (layout.background.empty()) return;
+  const std::filesystem::path file = picture_dir / (layout.background + ".bmp");
+  const std::string where = printable(source) + ":" + std::to_string(layout.background_line) + ": panel picture " +
+                            printable(file.string());
+  std::ifstream in(file, std::ios::binary);
+  std::error_code ignored;
+  if (!in || std::filesystem::is_directory(file, ignored))
+    throw RenderError(where + ": cannot read it (the build draws it: cmake --build --preset default)");
+  std::vector<uint8_t> bytes(kMaxPanelPictureBytes + 1);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) throw RenderError(where + ": cannot read it");
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  if (bytes.size() > kMaxPanelPictureBytes)
+    throw RenderError(where + ": larger than the " + std::to_string(kMaxPanelPictureBytes) +
+                      " bytes a panel picture may have");
+  if (bytes.size() < kBmpFileHeader || bytes[0] != 'B' || bytes[1] != 'M')
+    throw RenderError(where + ": not a BMP file");
+  Image picture;
+  try {
+    picture = picture_from_dib(std::span<const uint8_t>(bytes).subspan(kBmpFileHeader));
+  } catch (const BitmapError& e) {
+    throw RenderError(where + ": " + e.what());
+  }
+  if (picture.width != layout.width || picture.height != layout.height)
+    throw RenderError(where + " is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+                      ", the canvas " + std::to_string(layout.width) + " x " + std::to_string(layout.height));
+  layout.background_picture = std::move(picture);
+}
+
+PanelLayout read_layout(const std::filesystem::path& file, const std::filesystem::path& picture_dir) {
   std::ifstream in(file, std::ios::binary);
   std::error_code ignored;
   if (!in || std::filesystem::is_directory(file, ignored))
@@ -117,7 +163,9 @@ PanelLayout read_layout(const std::filesystem::path& file) {
   if (text.size() > kMaxLayoutBytes)
     throw RenderError("the layout " + file.string() + " is larger than the " + std::to_string(kMaxLayoutBytes) +
                       " bytes a layout may have");
-  return parse_layout(text, file.string());
+  PanelLayout layout = parse_layout(text, file.string());
+  read_panel_picture(layout, file.string(), picture_dir);
+  return layout;
 }
 
 Image paint_panel(const PanelLayout& layout, const std::function<GaugePainter&(const LayoutGauge&)>& painter_for,
@@ -132,13 +180,16 @@ void paint_panel_into(Image& panel, const PanelLayout& layout,
                       const PaintOptions& options) {
   if (panel.width != layout.width || panel.height != layout.height) panel = Image(layout.width, layout.height);
   Rgba colour = layout.colour;
-  if (options.lighting == Lighting::night) {
-    // The panel itself is unlit.
+  // The panel itself is unlit.
+  const bool night = options.lighting == Lighting::night;
+  if (night) {
     colour.r = static_cast<uint8_t>(colour.r * kNightUnlitTone >> 8);
     colour.g = static_cast<uint8_t>(colour.g * kNightUnlitTone >> 8);
     colour.b = static_cast<uint8_t>(colour.b * kNightUnlitTone >> 8);
   }
   panel.fill(colour);
+  if (layout.background_picture.width != 0)
+    raster::blit(panel, layout.background_picture, 0, 0, night ? kNightUnlitTone : kFullTone);
   for (const LayoutGauge& g : layout.gauges) {
     GaugePainter& painter = painter_for(g);
     const Image& face = painter.paint_face(options);

@@ -173,6 +173,14 @@ Canvas bracket_knob() {
   return c;
 }
 
+// A plain knob with a short index line at the top, so that turning it shows.
+Canvas alt_knob() {
+  Canvas c = knob_face();
+  c.declare_key(mark_white);
+  c.line({10.5f, 1.6f}, {10.5f, 7.0f}, 1.8f, mark_white, Canvas::Cap::round);
+  return c;
+}
+
 // The window of a knob sprite at the panel origin: near-black over the knob's
 // disc, and for the SPEED and HDG knobs one grey pixel at the centre.
 Canvas knob_window(int width, int height, vortane::PixelPoint knob, bool centre_pixel) {
@@ -222,7 +230,7 @@ std::vector<Picture> draw_autopilot() {
   out.push_back({autopilot::bitmaps::speed_knob_window, knob_window(242, 86, autopilot::speed_knob, true)});
   out.push_back({autopilot::bitmaps::hdg_knob, bracket_knob()});
   out.push_back({autopilot::bitmaps::hdg_knob_window, knob_window(337, 85, autopilot::hdg_knob, true)});
-  out.push_back({autopilot::bitmaps::alt_knob, knob_face()});
+  out.push_back({autopilot::bitmaps::alt_knob, alt_knob()});
   out.push_back({autopilot::bitmaps::alt_knob_window, knob_window(436, 88, autopilot::alt_knob, false)});
   out.push_back({autopilot::bitmaps::vs_wheel, wheel_strip()});
   out.push_back({autopilot::bitmaps::vs_wheel_window, wheel_window()});

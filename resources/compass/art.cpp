@@ -82,6 +82,10 @@ Canvas card_window() {
   const auto plane = aircraft();
   c.fill_polygon(plane, transparent);
   c.stroke_polygon(plane, 1.8f, outline_orange);
+  // The lubber mark the heading is read against: a wedge from the rim down
+  // over the graduations, its point on the card's axis above the nose.
+  const std::array<Point, 3> lubber{{{centre.x - 4.0f, 0.0f}, {centre.x + 4.0f, 0.0f}, {centre.x, 15.0f}}};
+  c.fill_polygon(lubber, outline_orange);
   return c;
 }
 

@@ -99,15 +99,18 @@ void stab_scale(Canvas& c) {
   }
 }
 
-// A green arc from 0 to the scale's end, a white tick at 0 and a red mark at
-// the limit.
-void apu_dial(Canvas& c, vortane::PixelPoint pivot_pixel, std::span<const vortane::NonlinearityPoint> scale) {
+// A green arc from 0 to the scale's end, a white tick at 0 and, where the
+// scale's end is a limit, a red mark there. The RPM dial has none: a running
+// APU sits at its end.
+enum class Limit { none, red_mark };
+void apu_dial(Canvas& c, vortane::PixelPoint pivot_pixel, std::span<const vortane::NonlinearityPoint> scale,
+              Limit limit) {
   const Point pivot = pixel_centre(pivot_pixel);
   const Sweep s = sweep(pivot_pixel, scale);
   const float radius = 17.5f;
   c.fill_arc(pivot, radius - 1.8f, radius, s.from, s.to, arc_green);
   c.radial_tick(pivot, s.from, radius - 3.5f, radius + 1.0f, 1.3f, scale_white);
-  c.radial_tick(pivot, s.to, radius - 4.0f, radius + 1.5f, 1.8f, limit_red);
+  if (limit == Limit::red_mark) c.radial_tick(pivot, s.to, radius - 4.0f, radius + 1.5f, 1.8f, limit_red);
   c.fill_disc(pivot, 1.4f, hub_grey);
 }
 
@@ -132,8 +135,8 @@ Canvas painted_scales() {
   aileron_arcs(c);
   stab_scale(c);
   rudder_arc(c);
-  apu_dial(c, eicas2::apu_rpm_pivot, eicas2::apu_rpm_scale);
-  apu_dial(c, eicas2::apu_egt_pivot, eicas2::apu_egt_scale);
+  apu_dial(c, eicas2::apu_rpm_pivot, eicas2::apu_rpm_scale, Limit::none);
+  apu_dial(c, eicas2::apu_egt_pivot, eicas2::apu_egt_scale, Limit::red_mark);
   brake_temperature_boxes(c);
   return c;
 }

@@ -149,17 +149,21 @@ Canvas power_lamp(Lit lit) {
 }
 
 // A toggle lever seen from the front: the bush at the middle, the shaft
-// running up (off) or down (on) to its round knob.
+// running up (off) or down (on) to its round knob. Thrown down it leans
+// towards the viewer, so it looks shorter, and it ends above the labels
+// under the switch (the bitmap reaches over them).
 Canvas lever(bool down) {
   Canvas c(elecpanel::lever_width, elecpanel::lever_height);
   c.set_mask_backdrop({150, 150, 155});
   const Point bush{lever_size.x / 2, lever_size.y / 2};
-  const Point knob{bush.x, down ? 24.0f : 5.0f};
+  const Point knob{bush.x, down ? 18.4f : 5.0f};
+  const float radius = down ? 3.4f : 4.3f;
   c.line(bush, knob, 3.2f, {60, 60, 64}, Canvas::Cap::round);
   c.line(bush, knob, 2.2f, {190, 190, 196}, Canvas::Cap::round);
-  c.fill_disc({knob.x + 0.3f, knob.y + 0.5f}, 4.6f, {40, 40, 44});
-  c.fill_disc(knob, 4.3f, radial_gradient({knob.x - 1.3f, knob.y - 1.5f}, 5.5f, {248, 248, 250}, {120, 120, 126}));
-  c.fill_disc(bush, 1.8f, {70, 70, 74});
+  c.fill_disc({knob.x + 0.3f, knob.y + 0.5f}, radius + 0.3f, {40, 40, 44});
+  c.fill_disc(knob, radius,
+              radial_gradient({knob.x - 1.3f, knob.y - 1.5f}, radius + 1.2f, {248, 248, 250}, {120, 120, 126}));
+  if (!down) c.fill_disc(bush, 1.8f, {70, 70, 74});
   return c;
 }
 

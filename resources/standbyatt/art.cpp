@@ -154,16 +154,23 @@ Canvas ball_window() {
 
 // Lies along +x from its pivot (standbyatt::pointer_pivot_in_bitmap), whose
 // row is the bitmap's last: the pointer triangle at the far end has its point
-// and its inner edge on that row, so it points along the axis the host turns
-// it by; a centre mark over the pivot.
+// on that row, so it points along the axis the host turns it by; a centre
+// mark over the pivot. The triangle is as wide as the bitmap and edged in
+// black, on the axis's side too but for its point, so that a rung of the
+// ladder passing under it never reads as part of it.
 Canvas bank_pointer() {
   Canvas c(42, 6);
   c.declare_key(white);
   c.declare_key(symbol_orange);
+  c.declare_key(ink_black);
   c.set_mask_backdrop({30, 30, 30});
   const Point pivot = pixel_centre(standbyatt::pointer_pivot_in_bitmap);
-  const std::array<Point, 3> tip{{{33.0f, 1.5f}, {42.0f, pivot.y}, {33.0f, 6.0f}}};
-  c.fill_polygon(tip, white);
+  const std::array<Point, 4> edge{{{31.0f, 0.0f}, {42.0f, pivot.y}, {42.0f, 6.0f}, {31.0f, 6.0f}}};
+  const std::array<Point, 3> body{{{32.3f, 1.3f}, {41.3f, pivot.y}, {32.3f, 4.9f}}};
+  const std::array<Point, 3> point{{{37.0f, 4.9f}, {41.3f, pivot.y}, {37.0f, 6.0f}}};
+  c.fill_polygon(edge, ink_black);
+  c.fill_polygon(body, white);
+  c.fill_polygon(point, white);
   c.fill_rect(pivot.x - 1.5f, pivot.y - 1.5f, pivot.x + 1.5f, pivot.y + 1.5f, symbol_orange);
   return c;
 }

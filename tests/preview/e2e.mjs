@@ -298,7 +298,17 @@ try {
       image.src = `data:image/png;base64,${png}`;
       await image.decode();
       const panelColour = getComputedStyle(document.querySelector('#panel .background')).backgroundColor;
-      // A gauge's pixels over the panel's colour, as the render has them.
+      // The panel's picture, as the page shows it under the gauges.
+      const info = window.preview.info;
+      let panelPicture = null;
+      if (info.background) {
+        panelPicture = new Image();
+        const night = window.preview.status && window.preview.status.lighting === 'night';
+        panelPicture.src = night ? info.background.night : info.background.day;
+        await panelPicture.decode();
+      }
+      // A gauge's pixels over the panel's colour and picture, as the render has them.
+      let at = { x: 0, y: 0 };
       const pixels = (w, h, draw) => {
         const canvas = document.createElement('canvas');
         canvas.width = w;
@@ -306,11 +316,13 @@ try {
         const c = canvas.getContext('2d');
         c.fillStyle = panelColour;
         c.fillRect(0, 0, w, h);
+        if (panelPicture) c.drawImage(panelPicture, at.x, at.y, w, h, 0, 0, w, h);
         draw(c);
         return c.getImageData(0, 0, w, h).data;
       };
       const out = {};
       for (const g of window.preview.info.gauges) {
+        at = { x: g.x, y: g.y };
         const canvas = document.querySelector(`canvas[data-gauge="${g.name}"]`);
         const w = canvas.width;
         const h = canvas.height;

@@ -223,6 +223,22 @@ try {
     }
   });
 
+  await check("the layout's panel picture is served by day and dimmed for the night", async () => {
+    const info = await getJson(`${base}/api/panel`);
+    assert.deepEqual(info.background, { day: '/api/background/day.png', night: '/api/background/night.png' });
+    for (const url of [info.background.day, info.background.night]) {
+      const res = await fetch(`${base}${url}`);
+      assert.equal(res.status, 200, url);
+      assert.equal(res.headers.get('content-type'), 'image/png');
+      const png = Buffer.from(await res.arrayBuffer());
+      assert.equal(png.readUInt32BE(16), info.canvas.width, `${url}: the canvas's width`);
+      assert.equal(png.readUInt32BE(20), info.canvas.height, `${url}: the canvas's height`);
+    }
+    const other = await fetch(`${base}/api/background/dusk.png`);
+    assert.equal(other.status, 404);
+    await other.body.cancel();
+  });
+
   await check('a click reaches the area under it, and the model answers its key event', async () => {
     const info = await getJson(`${base}/api/panel`);
     const combi = info.gauges.find((g) => g.name === 'combi');

@@ -17,6 +17,7 @@
 
 #include "probe_harness.h"
 #include "vortane/host/render/image.h"
+#include "vortane/host/render/layout.h"
 
 namespace {
 
@@ -151,6 +152,51 @@ TEST(PanelRender, DefaultLayoutAfterAScriptThatLoadsItsOwnGauges) {
   // The panel's own colour is unlit: darker at night.
   EXPECT_LT(night.pixel(1, 1).r, day.pixel(1, 1).r);
   EXPECT_EQ(files_in(dir), 2u) << "the picture and the script, no temporary file";
+  fs::remove_all(dir);
+}
+
+// The default layout's panel picture shows where faces are transparent: the
+// barometric knob under the standby instrument's two click areas (boxes
+// 0, 165, 14, 23 and 16, 164, 17, 23 of its face), and the standby attitude
+// indicator's dark case round its ball, not the plain panel colour.
+TEST(PanelRender, DefaultPanelShowsTheKnobAndTheCasesBehindTheFaces) {
+  const fs::path dir = scratch();
+  const std::string layout_file = std::string(VORTANE_SOURCE_DIR) + "/panels/default.layout";
+  const auto layout = vortane::host::render::read_layout(layout_file);
+  ASSERT_FALSE(layout.background.empty());
+  const auto placed = [&](const std::string& name) {
+    for (const auto& g : layout.gauges)
+      if (g.module == name) return g;
+    ADD_FAILURE() << name << " is not on the default panel";
+    return vortane::host::render::LayoutGauge{};
+  };
+  const fs::path out = dir / "panel.png";
+  const PanelRun run = panel("render '" + layout_file + "' -o '" + out.string() + "'", dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const Png p = read_png(out);
+  ASSERT_TRUE(p.ok);
+  const Rgba plain = layout.colour;
+  const auto same = [](Rgba a, Rgba b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+
+  const auto combi = placed("combi");
+  int plain_pixels = 0, darkest = 255, brightest = 0, pixels = 0;
+  for (int y = combi.y + 165; y < combi.y + 187; ++y)
+    for (int x = combi.x + 1; x < combi.x + 32; ++x) {
+      if (x >= combi.x + 13 && x < combi.x + 17) continue;  // between the two areas
+      const Rgba c = p.pixel(x, y);
+      plain_pixels += same(c, plain);
+      darkest = std::min<int>(darkest, c.g);
+      brightest = std::max<int>(brightest, c.g);
+      ++pixels;
+    }
+  EXPECT_EQ(plain_pixels, 0) << "the panel's plain colour under the knob's areas";
+  EXPECT_GT(brightest - darkest, 80) << "a knob has light and shade";
+
+  const auto ball = placed("standbyatt");
+  for (const auto& [dx, dy] : {std::pair{4, 85}, std::pair{166, 85}, std::pair{85, 4}, std::pair{30, 150}}) {
+    const Rgba c = p.pixel(ball.x + dx, ball.y + dy);
+    EXPECT_LT(c.r + c.g + c.b, 3 * 60) << "the case at (" << dx << ", " << dy << ") of the standby attitude face";
+  }
   fs::remove_all(dir);
 }
 

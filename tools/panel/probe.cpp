@@ -189,6 +189,18 @@ fs::path module_file(const fs::path& dir, const std::string& name) {
   return dir / (name + kinds[0]);
 }
 
+}  // namespace
+
+fs::path installed_panel_pictures() {
+  const fs::path self = own_file();
+  if (self.empty()) return {};
+  const fs::path beside = self.parent_path().parent_path() / "share" / "panels";
+  std::error_code ignored;
+  return fs::is_directory(beside, ignored) ? beside : fs::path();
+}
+
+namespace {
+
 fs::path default_module_dir() {
   const fs::path self = own_file();
   if (!self.empty()) {

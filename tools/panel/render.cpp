@@ -89,7 +89,7 @@ class PictureCommands : public ProbeExtension {
   }
 
   void use_layout(PanelHost& host, const std::string& file) {
-    layout_ = render::read_layout(file);
+    layout_ = render::read_layout(file, panel_picture_dir());
     for (const render::LayoutGauge& g : layout_->gauges) {
       if (host.find(g.module) != nullptr) continue;
       // Through the probe's own command, so that it loads as a script's 'load' does.
@@ -232,6 +232,11 @@ picture is drawn from it.
 }  // namespace
 
 std::unique_ptr<ProbeExtension> make_picture_commands() { return std::make_unique<PictureCommands>(); }
+
+fs::path panel_picture_dir() {
+  fs::path installed = installed_panel_pictures();
+  return installed.empty() ? fs::path(render::kDefaultPanelPictureDir) : installed;
+}
 
 bool names_a_layout(const std::string& target) {
   return target.find_first_of("/\\") != std::string::npos || fs::path(target).extension() == ".layout";

@@ -72,6 +72,12 @@ void hold_standard_streams();
 // never by what the working directory holds.
 bool names_a_layout(const std::string& target);
 
+// Where a layout's panel pictures are read from: share/panels beside the
+// program's own directory when there is one (a build or an installed tree),
+// else the build's. installed_panel_pictures() is the first alone, or empty.
+std::filesystem::path installed_panel_pictures();
+std::filesystem::path panel_picture_dir();
+
 // The longest script line: room for a command and a file name of PATH_MAX.
 inline constexpr size_t kMaxScriptLine = 8192;
 

@@ -174,7 +174,7 @@ class SweepRun final : public ProbeExtension {
     std::optional<render::PanelLayout> layout;
     int32_t width = 0, height = 0;
     if (options_.is_layout) {
-      layout = render::read_layout(options_.target);
+      layout = render::read_layout(options_.target, panel_picture_dir());
       for (const render::LayoutGauge& placed : layout->gauges) {
         LoadedGauge& g = gauge(placed.module);
         const render::GaugePainter& p = painter(g);

@@ -141,10 +141,8 @@ TEST(AutopilotArt, KnobMarksStandAtTheTop) {
     EXPECT_EQ(knob.at(0, 0), transparent) << "corner of " << std::hex << id;
     const int top = white_pixels(knob, 0, 0, 21, 8), rest = white_pixels(knob, 0, 12, 21, 21);
     EXPECT_EQ(rest, 0) << std::hex << id;
-    if (id == 0x1800)
-      EXPECT_EQ(top, 0);
-    else
-      EXPECT_GE(top, 8) << std::hex << id;
+    // The ALT knob's mark is a short index line, the others' longer pointers and brackets.
+    EXPECT_GE(top, id == 0x1800u ? 4 : 8) << std::hex << id;
   }
   for (int y = 0; y < 21; ++y)
     for (int x = 0; x < 21; ++x) EXPECT_EQ(bitmap(0x1200).at(x, y), bitmap(0x2200).at(x, y)) << x << "," << y;

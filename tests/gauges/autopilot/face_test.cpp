@@ -150,15 +150,15 @@ TEST(AutopilotFace, DotsGlowForTheirModesOnly) {
 TEST(AutopilotFace, KnobMarksTurnWithTheirValues) {
   struct Step {
     const char* script;
-    Direction crs, speed, hdg;
+    Direction crs, speed, hdg, alt;
   } steps[] = {
-      {"", up, up, up},
-      {"set 854 90\nset 116 270\nset 107 180", right, left, down},
-      {"set 854 -90\nset 116 90\nset 107 270", left, right, left},
-      {"set 854 540\nset 117 1\nset 118 0.45", down, down, left},  // 180 for Mach 0.45
-      {"set 118 0.225\nset 107 -270", down, right, right},
-      {"set 117 0.5", down, right, right},          // not the Mach mode: 116 at 90 again
-      {"set 116 nan\nset 854 inf", up, up, right},  // a value that is no turn leaves the knob at rest
+      {"", up, up, up, up},
+      {"set 854 90\nset 116 270\nset 107 180\nset 109 90", right, left, down, right},
+      {"set 854 -90\nset 116 90\nset 107 270\nset 109 -90", left, right, left, left},
+      {"set 854 540\nset 117 1\nset 118 0.45\nset 109 540", down, down, left, down},  // 180 for Mach 0.45
+      {"set 118 0.225\nset 107 -270\nset 109 36090", down, right, right, right},
+      {"set 117 0.5", down, right, right, right},                 // not the Mach mode: 116 at 90 again
+      {"set 116 nan\nset 854 inf\nset 109 nan", up, up, right, up},  // a value that is no turn leaves the knob at rest
   };
   std::vector<std::string> setups;
   for (const Step& s : steps) setups.push_back(s.script);
@@ -169,7 +169,7 @@ TEST(AutopilotFace, KnobMarksTurnWithTheirValues) {
     EXPECT_EQ(direction_name(mark_direction(p, kCrs)), direction_name(steps[i].crs)) << "step " << i << ": CRS";
     EXPECT_EQ(direction_name(mark_direction(p, kSpeed)), direction_name(steps[i].speed)) << "step " << i << ": SPEED";
     EXPECT_EQ(direction_name(mark_direction(p, kHdg)), direction_name(steps[i].hdg)) << "step " << i << ": HDG";
-    EXPECT_EQ(direction_name(mark_direction(p, kAlt)), direction_name(none)) << "step " << i << ": ALT is plain";
+    EXPECT_EQ(direction_name(mark_direction(p, kAlt)), direction_name(steps[i].alt)) << "step " << i << ": ALT";
   }
 }
 

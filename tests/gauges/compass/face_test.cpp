@@ -127,5 +127,29 @@ TEST(CompassFace, CardFillsItsWindowAtEveryHeading) {
   }
 }
 
+// The lubber mark at the top of the window, in the aircraft outline's orange,
+// stands over the card at every heading, its middle on the card's vertical
+// axis (x 90, between pixels 89 and 90), so the graduation under its point is
+// the heading.
+TEST(CompassFace, LubberMarkAtTheTopAtEveryHeading) {
+  const double headings[] = {0, 45, 163};
+  std::vector<std::string> setups;
+  for (double h : headings) setups.push_back("set 83 " + std::to_string(h));
+  const auto pictures = render_states("compass", setups);
+  ASSERT_EQ(pictures.size(), std::size(headings));
+  const auto orange = [](Pixel p) {
+    return std::abs(p.r - 237) <= 12 && std::abs(p.g - 129) <= 12 && std::abs(p.b - 91) <= 12;
+  };
+  for (size_t i = 0; i < std::size(headings); ++i) {
+    int count = 0;
+    double sum = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 80; x < 100; ++x)
+        if (orange(pictures[i].at(x, y))) ++count, sum += x + 0.5;
+    ASSERT_GE(count, 25) << "heading " << headings[i] << ": no lubber mark";
+    EXPECT_NEAR(sum / count, kCentre.x, 0.5) << "heading " << headings[i];
+  }
+}
+
 }  // namespace
 }  // namespace vortane::testing

@@ -262,6 +262,22 @@ TEST(Eicas2Face, Covers) {
   EXPECT_EQ(pictures[0].at(0, 0).a, 0) << "the screen's rounded corner";
 }
 
+// A running APU sits at the end of its RPM scale, so that end carries no red
+// limit mark (the arc is all green); the EGT scale's end is a limit and keeps
+// its red mark.
+TEST(Eicas2Face, OnlyTheEgtDialHasARedLimitMark) {
+  const auto pictures = draw({"named apupower 1"});
+  ASSERT_EQ(pictures.size(), 1u);
+  const auto red_around = [&](PixelPoint pivot) {
+    int n = 0;
+    for (int y = pivot.y - 21; y <= pivot.y + 21; ++y)
+      for (int x = pivot.x - 21; x <= pivot.x + 21; ++x) n += red(pictures[0].at(x, y));
+    return n;
+  };
+  EXPECT_EQ(red_around(geometry::apu_rpm_pivot), 0) << "RPM dial";
+  EXPECT_GT(red_around(geometry::apu_egt_pivot), 3) << "EGT dial";
+}
+
 bool apu_block_covered(const Picture& p) {
   for (int y = geometry::apu_cover_position.y; y < geometry::apu_cover_position.y + geometry::apu_cover_height; ++y)
     for (int x = geometry::apu_cover_position.x; x < geometry::apu_cover_position.x + geometry::apu_cover_width; ++x) {

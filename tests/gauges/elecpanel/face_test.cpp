@@ -3,7 +3,7 @@
 // which legend of each pushbutton lamp glows, and whether the labels glow at
 // night. Places come from the element chain: lamps 27 x 27 at (104, 14) and
 // (143, 13) with AVAIL in their upper half and IN USE in their lower half;
-// levers 10 x 29 whose knob is at the top (off) or the bottom (on).
+// levers 10 x 29 whose knob is at the top (off) or below the middle (on).
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -61,11 +61,10 @@ double disc_brightness(const Picture& p, double cx, double cy) {
 }
 
 // The knob is an opaque bright disc about (5, 5) of the lever's box when the
-// lever is up and about (5, 24) when it is thrown down; where it is not, the
-// panel shows, crossed here and there by the thin strokes of a label (IDG 1,
-// AC POWER and AUTO run under the levers' ends).
+// lever is up and about (5, 18.4) when it is thrown down; where it is not,
+// the panel shows.
 bool lever_down(const Picture& p, Corner at) {
-  const double top = disc_brightness(p, at.x + 5, at.y + 5), bottom = disc_brightness(p, at.x + 5, at.y + 24);
+  const double top = disc_brightness(p, at.x + 5, at.y + 5), bottom = disc_brightness(p, at.x + 5, at.y + 18.4);
   EXPECT_GE(std::max(top, bottom), 170) << "lever at (" << at.x << ", " << at.y << "): no knob at either end";
   EXPECT_LE(std::min(top, bottom), 150) << "lever at (" << at.x << ", " << at.y << "): a knob at both ends";
   return bottom > top;

@@ -240,6 +240,25 @@ TEST(StandbyAttitudeFace, BankPointerPointsAtTheScaleMarkOfTheBank) {
   }
 }
 
+// At wings level the pointer stands over the ladder's top rung (25 degrees,
+// row 85 - 31.5 rounded): its edge keeps the two apart, so that the rung's
+// white and the pointer's white do not read as one mark along that row.
+TEST(StandbyAttitudeFace, BankPointerStandsApartFromTheRungUnderIt) {
+  const auto pictures = render_states("standbyatt", {setup(0, 0)});
+  ASSERT_EQ(pictures.size(), 1u);
+  const int row = standbyatt::ball_centre.y - 32;
+  int runs = 0, white_pixels = 0;
+  bool in_run = false;
+  for (int x = standbyatt::ball_centre.x - 12; x <= standbyatt::ball_centre.x + 12; ++x) {
+    const bool w = white(pictures[0].at(x, row));
+    white_pixels += w;
+    runs += w && !in_run;
+    in_run = w;
+  }
+  EXPECT_GE(white_pixels, 10) << "the rung and the pointer on row " << row;
+  EXPECT_GE(runs, 2) << "row " << row << ": the pointer runs into the rung";
+}
+
 TEST(StandbyAttitudeFace, InclinometerBallSlidesWithTheSlip) {
   // The ball bitmap is 9 pixels wide, placed at x 80 and moved 26.5 pixels
   // for 127 units. Its middle row crosses the tube's glass, where the only

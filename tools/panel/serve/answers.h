@@ -44,6 +44,7 @@ void answer_page_file(Site& site, const httplib::Request& req, httplib::Response
 // The panel as it is (panel_answers.cpp).
 void answer_panel(Site& site, const httplib::Request& req, httplib::Response& res);
 void answer_bitmap(Site& site, const httplib::Request& req, httplib::Response& res);
+void answer_background(Site& site, const httplib::Request& req, httplib::Response& res);
 void answer_frame(Site& site, const httplib::Request& req, httplib::Response& res);
 void answer_stream(Site& site, const httplib::Request& req, httplib::Response& res);
 void answer_dump(Site& site, const httplib::Request& req, httplib::Response& res);

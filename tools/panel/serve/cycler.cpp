@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "../subcommands.h"
 #include "panel_info.h"
 #include "vortane/host/variables.h"
 #include "vortane/simulator.h"
@@ -38,7 +39,7 @@ void update(Frame::Part& part, std::string json, uint64_t frame) {
 
 LivePanel::Cycler::Cycler(LivePanel& owner, LiveOptions opts) : panel(owner), options(std::move(opts)) {
   try {
-    layout = render::read_layout(options.layout);
+    layout = render::read_layout(options.layout, panel_picture_dir());
   } catch (const render::RenderError& e) {
     throw std::runtime_error(e.what());
   }

@@ -52,6 +52,9 @@ struct PanelInfo {
   std::string json;                 // the page's description of the panel (layout, gauges, mouse areas, fonts)
   std::vector<std::string> gauges;  // module names, in layout order
   std::map<std::string, GaugeBitmaps> bitmaps;
+  // The layout's panel picture as PNG, by day and dimmed as at night; empty
+  // when the layout has none.
+  std::vector<uint8_t> background_day, background_night;
 };
 
 // One cycle as the page sees it. Each part keeps the number of the frame in

@@ -98,6 +98,14 @@ void answer_bitmap(Site& site, const httplib::Request& req, httplib::Response& r
   res.set_header("Cache-Control", "no-cache");
 }
 
+void answer_background(Site& site, const httplib::Request& req, httplib::Response& res) {
+  const auto info = site.live.info();
+  const auto& png = req.matches[1] == "day" ? info->background_day : info->background_night;
+  if (png.empty()) throw BadRequest(404, "this panel has no background picture");
+  res.set_content(std::string(png.begin(), png.end()), "image/png");
+  res.set_header("Cache-Control", "no-cache");
+}
+
 void answer_frame(Site& site, const httplib::Request&, httplib::Response& res) {
   PageState seen;
   res.set_content(frame_message(*site.live.frame(), seen), "application/json");

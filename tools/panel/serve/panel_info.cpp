@@ -11,6 +11,7 @@
 #include "vortane/host/draw_list.h"
 #include "vortane/host/element_kinds.h"
 #include "vortane/host/render/colour_rules.h"
+#include "vortane/host/render/layout.h"
 #include "vortane/host/render/png.h"
 
 namespace panel::preview {
@@ -87,6 +88,21 @@ PanelDescription describe_panel(uint64_t session, const std::filesystem::path& l
     j.string(text);
   }
   j.end_object();
+  // The panel picture, drawn under the gauges in place of the colour.
+  j.key("background");
+  if (layout.background_picture.width == 0) {
+    j.null();
+  } else {
+    info.background_day = render::encode_png(layout.background_picture);
+    render::Image night(layout.width, layout.height);
+    render::PanelLayout picture_only = layout;
+    picture_only.gauges.clear();
+    picture_only.colour = {0, 0, 0, 0};
+    render::paint_panel_into(night, picture_only, nullptr, {.lighting = render::Lighting::night});
+    info.background_night = render::encode_png(night);
+    j.begin_object().key("day").string("/api/background/day.png");
+    j.key("night").string("/api/background/night.png").end_object();
+  }
   j.key("tones").begin_object().key("full").integer(render::kFullTone);
   j.key("night_unlit").integer(render::kNightUnlitTone).end_object();
   j.key("cycle_rate").number(kTicksPerSecond);

@@ -28,6 +28,7 @@ constexpr Route kRoutes[] = {
     {get, R"(/gauge/([^/]+))", answer_gauge_page},
     {get, "/api/panel", answer_panel},
     {get, R"(/api/(bitmap|window)/([^/]+)/(\d{1,10})(|/mask|/overlay)\.png)", answer_bitmap},
+    {get, R"(/api/background/(day|night)\.png)", answer_background},
     {get, "/api/frame", answer_frame},
     {get, "/api/stream", answer_stream},
     {get, "/api/dump", answer_dump},
