@@ -50,6 +50,11 @@ std::string shown(double value) {
   return text;
 }
 
+// "1 state", "2 states".
+std::string counted(size_t n, const std::string& thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 std::string element_name(const GaugeModule& module, size_t index) {
   return "element " + std::to_string(index) + " (" +
          vortane::host::element_kind_name(module.elements()[index].element->kind) + ")";
@@ -256,6 +261,8 @@ std::optional<std::pair<int32_t, int32_t>> bitmap_size(const GaugeModule& m, uin
   }
 }
 
+// An icon may declare more images than the module carries, as long as its
+// value never picks one: its further images are judged where they are there.
 std::vector<NamedBitmap> bitmaps_named(const GaugeModule& m) {
   std::vector<NamedBitmap> named;
   size_t index = 0;
@@ -267,8 +274,11 @@ std::vector<NamedBitmap> bitmaps_named(const GaugeModule& m) {
       if (count > kMaxIconImages)
         throw CheckFailed(element_name(m, index) + " has " + std::to_string(count) + " images (at most " +
                           std::to_string(kMaxIconImages) + ")");
-      for (uint32_t i = 0; i < count; ++i)
-        named.push_back({index, "image " + std::to_string(i + 1) + " of " + std::to_string(count), e.resource_id + i});
+      named.push_back({index, "image 1 of " + std::to_string(count), e.resource_id});
+      for (uint32_t i = 1; i < count; ++i)
+        if (m.bitmaps() != nullptr && m.bitmaps()->dib(e.resource_id + i))
+          named.push_back(
+              {index, "image " + std::to_string(i + 1) + " of " + std::to_string(count), e.resource_id + i});
     } else if (needs.own != nullptr) {
       named.push_back({index, needs.own, e.resource_id});
     }
@@ -288,10 +298,7 @@ std::optional<std::string> bitmap_fault(const GaugeModule& m, uint32_t id) {
   } catch (const vortane::host::BitmapError& e) {
     return std::string("cannot be read: ") + e.what();
   }
-  if (info.bits_per_pixel != 8)
-    return "has " + std::to_string(info.bits_per_pixel) +
-           " bits a pixel; the panel's colour rules work on 8-bit palette pictures";
-  if (info.palette_size == 0 || info.palette_size > 256)
+  if (info.bits_per_pixel == 8 && (info.palette_size == 0 || info.palette_size > 256))
     return "has a palette of " + std::to_string(info.palette_size) + " colours (1 to 256)";
   if (info.width < 1 || info.height < 1 || info.width > kMaxBitmapSide || info.height > kMaxBitmapSide)
     return "is " + std::to_string(info.width) + " x " + std::to_string(info.height) + " pixels (1 to " +
@@ -310,6 +317,10 @@ struct WalkResult {
   size_t pairs_left = 0;  // (state, area) pairs found and never clicked
 };
 
+// A gauge whose clicks reach more states than this (a counter, a clock in
+// its state) is walked this far.
+constexpr size_t kMaxWalkStates = 256;
+
 template <typename Visit>
 WalkResult walk_clicks(Session& s, Random& random, size_t budget, const CheckRun& run, GuardedTexts* texts,
                        Visit&& visit) {
@@ -326,7 +337,7 @@ WalkResult walk_clicks(Session& s, Random& random, size_t budget, const CheckRun
     }
   };
   arrive();
-  while (areas > 0 && untried > 0 && result.clicks < budget) {
+  while (areas > 0 && untried > 0 && result.clicks < budget && tried.size() < kMaxWalkStates) {
     std::vector<bool>& here = tried[key];
     size_t area = 0;
     while (area < areas && here[area]) ++area;
@@ -419,18 +430,18 @@ std::string check_structure(const CheckRun& run) {
          std::to_string(areas.size()) + " mouse areas on it";
 }
 
-// bitmaps: every bitmap the chain names is there and is a palette picture
-// of a sane size.
+// bitmaps: every bitmap the chain names is there, readable, of a sane size
+// and, for a palette picture, with a sane palette.
 std::string check_bitmaps(const CheckRun& run) {
   Session s(run, false);
   GaugeModule& m = s.module();
   const std::vector<NamedBitmap> named = bitmaps_named(m);
   for (const NamedBitmap& b : named) {
-    const std::string who = element_name(m, b.element) + ": " + b.role + " " + hex(b.id);
+    const std::string who = element_name(m, b.element) + ": " + b.role + ", bitmap " + hex(b.id) + ",";
     if (const auto fault = bitmap_fault(m, b.id)) throw CheckFailed(who + " " + *fault);
   }
   const auto face = bitmap_size(m, m.elements()[0].element->resource_id);
-  return std::to_string(named.size()) + " bitmaps named by the chain, each an 8-bit palette picture; face " +
+  return counted(named.size(), "bitmap") + " named by the chain, each readable and of a sane size and palette; face " +
          (face ? std::to_string(face->first) + " x " + std::to_string(face->second) : std::string("unknown"));
 }
 
@@ -652,9 +663,10 @@ std::string check_hostile(const CheckRun& run) {
     }
     cycle_checked(s, &texts);
   }
-  return std::to_string(in.tokens.size()) + " simulator variables and " + std::to_string(in.named.size()) +
-         " named variables, " + std::to_string(std::size(kHostileValues)) + " hostile values each, then " +
-         std::to_string(random_cycles) + " random cycles; " + std::to_string(cycles) + " cycles, every text sound";
+  return counted(in.tokens.size(), "simulator variable") + " and " + counted(in.named.size(), "named variable") +
+         ", each fed " + std::to_string(std::size(kHostileValues)) + " hostile values, then " +
+         std::to_string(random_cycles) + " random cycles: " + std::to_string(cycles) +
+         " cycles, every text inside its buffer and printable";
 }
 
 // clicks: every mouse area clicked in every state that clicks reach.
@@ -670,11 +682,11 @@ std::string check_clicks(const CheckRun& run) {
   });
   if (drawing && drawing->write_sheet(*run.report_dir / (run.picture_prefix + "clicks.png")))
     run.report->picture(run.picture_prefix + "clicks.png");
-  std::string covered = std::to_string(areas) + " mouse areas in " + std::to_string(walk.states) + " states, " +
-                        std::to_string(walk.clicks) + " clicks";
+  std::string covered = counted(areas, "mouse area") + " in " + counted(walk.states, "state") + ", " +
+                        counted(walk.clicks, "click");
   if (walk.pairs_left > 0)
-    return covered + "; " + std::to_string(walk.pairs_left) + " pairs of state and area left unclicked within " +
-           std::to_string(click_budget(run.strictness)) + " clicks";
+    return covered + "; " + counted(walk.pairs_left, "pair") + " of state and area left unclicked (the walk stops at " +
+           std::to_string(click_budget(run.strictness)) + " clicks or " + std::to_string(kMaxWalkStates) + " states)";
   return covered + ": every area clicked in every state";
 }
 
@@ -780,8 +792,32 @@ std::string check_determinism(const CheckRun& run) {
 }
 
 // render: every state the clicks reach, and each variable alone at values
-// across a working range, drawn without a hole or a spill.
-constexpr double kRenderValues[] = {-10, -1, 1, 10, 100};
+// across its working range, drawn without a hole or a spill. Where the gauge
+// declares a range for a variable (a needle's calibration, a moving image's
+// travel) its ends and middle are drawn; every variable is drawn at a few
+// values about 0 besides.
+constexpr double kRenderValues[] = {-10, -1, 1, 10};
+
+std::vector<double> render_values(const GaugeModule& m, uint32_t token) {
+  std::set<double> values(std::begin(kRenderValues), std::end(kRenderValues));
+  auto range = [&](double lo, double hi) {
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return;
+    values.insert({lo, (lo + hi) / 2, hi});
+  };
+  for (const auto& state : m.elements()) {
+    const vortane::Element& e = *state.element;
+    if (e.kind == ElementKind::needle) {
+      const auto& needle = reinterpret_cast<const vortane::NeedleElement&>(e);
+      if (needle.source.token == token && needle.point_count >= 2)
+        range(needle.table[0].value, needle.table[needle.point_count - 1].value);
+    } else if (e.kind == ElementKind::moving_image) {
+      const auto& moving = reinterpret_cast<const vortane::MovingImageElement&>(e);
+      if (moving.x_source.token == token) range(moving.x_min, moving.x_max);
+      if (moving.y_source.token == token) range(moving.y_min, moving.y_max);
+    }
+  }
+  return {values.begin(), values.end()};
+}
 
 std::string check_render(const CheckRun& run) {
   Session s(run);
@@ -804,7 +840,7 @@ std::string check_render(const CheckRun& run) {
   const Inputs in = inputs_of(s);
   auto& variables = s.host.variables();
   for (const uint32_t token : in.tokens) {
-    for (const double value : kRenderValues) {
+    for (const double value : render_values(s.module(), token)) {
       variables.set(token, value);
       s.host.cycle();
       judge("token " + std::to_string(token) + " = " + shown(value));
@@ -824,8 +860,8 @@ std::string check_render(const CheckRun& run) {
                                       [&](size_t state) { judge("click state " + std::to_string(state)); });
   if (run.report_dir && drawing->write_sheet(*run.report_dir / (run.picture_prefix + "render.png")))
     run.report->picture(run.picture_prefix + "render.png");
-  return std::to_string(drawn) + " pictures (" + std::to_string(walk.states) +
-         " click states, each variable alone at -10 to 100): no hole, no spill";
+  return counted(drawn, "picture") + " (" + counted(walk.states, "state") +
+         " that clicks reach, each variable alone across its range): no hole, no spill";
 }
 
 // timing: the time a cycle takes, against a budget; over it fails only at
