@@ -678,7 +678,7 @@ std::string check_clicks(const CheckRun& run) {
   Random random(run.seed);
   std::unique_ptr<Drawing> drawing = run.report_dir ? make_drawing(s.module()) : nullptr;
   const WalkResult walk = walk_clicks(s, random, click_budget(run.strictness), run, &texts, [&](size_t state) {
-    if (drawing) drawing->keep("state " + std::to_string(state));
+    if (drawing) drawing->keep("click " + std::to_string(state));
   });
   if (drawing && drawing->write_sheet(*run.report_dir / (run.picture_prefix + "clicks.png")))
     run.report->picture(run.picture_prefix + "clicks.png");
@@ -824,10 +824,11 @@ std::string check_render(const CheckRun& run) {
   std::unique_ptr<Drawing> drawing = make_drawing(s.module());
   if (!drawing) throw CheckSkipped("this build of panel draws nothing");
   size_t drawn = 0;
-  auto judge = [&](const std::string& state) {
+  // `label` names the state on the contact sheet, in the few characters a cell has.
+  auto judge = [&](const std::string& state, const std::string& label) {
     run.report->at("drawing " + state);
     const std::vector<std::string> faults = drawing->holes_and_spills();
-    drawing->keep(state);
+    drawing->keep(label);
     ++drawn;
     if (!faults.empty()) {
       if (run.report_dir && drawing->write_sheet(*run.report_dir / (run.picture_prefix + "render.png")))
@@ -836,14 +837,14 @@ std::string check_render(const CheckRun& run) {
     }
   };
   s.host.cycle();
-  judge("the first cycle");
+  judge("the first cycle", "start");
   const Inputs in = inputs_of(s);
   auto& variables = s.host.variables();
   for (const uint32_t token : in.tokens) {
     for (const double value : render_values(s.module(), token)) {
       variables.set(token, value);
       s.host.cycle();
-      judge("token " + std::to_string(token) + " = " + shown(value));
+      judge("token " + std::to_string(token) + " = " + shown(value), std::to_string(token) + "=" + shown(value));
     }
     variables.set(token, 0);
   }
@@ -851,13 +852,15 @@ std::string check_render(const CheckRun& run) {
     for (const int32_t value : {1, 2, 3}) {
       s.host.named().write(name, value);
       s.host.cycle();
-      judge("named '" + name + "' = " + std::to_string(value));
+      judge("named '" + name + "' = " + std::to_string(value), name + "=" + std::to_string(value));
     }
     s.host.named().write(name, 0);
   }
   Random random(run.seed);
   const WalkResult walk = walk_clicks(s, random, click_budget(run.strictness), run, nullptr,
-                                      [&](size_t state) { judge("click state " + std::to_string(state)); });
+                                      [&](size_t state) {
+                                        judge("click state " + std::to_string(state), "click " + std::to_string(state));
+                                      });
   if (run.report_dir && drawing->write_sheet(*run.report_dir / (run.picture_prefix + "render.png")))
     run.report->picture(run.picture_prefix + "render.png");
   return counted(drawn, "picture") + " (" + counted(walk.states, "state") +

@@ -51,7 +51,7 @@ class PaintedDrawing final : public Drawing {
   bool write_sheet(const fs::path& file) override {
     if (kept_.empty()) return false;
     const int32_t width = kept_.front().picture.width, height = kept_.front().picture.height;
-    const int32_t scale = std::max(width, height) < 160 ? 2 : 1;
+    const int32_t scale = std::clamp<int32_t>(120 / std::max<int32_t>(1, std::max(width, height)), 1, 4);
     sweep::ContactSheet sheet(kept_.size(), render::ClipRect{0, 0, width, height}, scale, 0, fonts_);
     for (size_t i = 0; i < kept_.size(); ++i) sheet.add(i, kept_[i].picture, kept_[i].label);
     render::write_png(sheet.image(), file);
