@@ -368,8 +368,8 @@ std::string check_load(const CheckRun& run) {
     LoadedGauge& g = host.load(run.module);
     const GaugeModule& m = *g.module;
     const size_t bitmaps = m.bitmaps() != nullptr ? m.bitmaps()->ids().size() : 0;
-    return std::to_string(m.elements().size()) + " elements, " + std::to_string(m.mouse_areas().size()) +
-           " mouse areas, " + std::to_string(bitmaps) + " bitmaps";
+    return counted(m.elements().size(), "element") + ", " + counted(m.mouse_areas().size(), "mouse area") + ", " +
+           counted(bitmaps, "bitmap");
   } catch (const vortane::host::LoadError& e) {
     throw CheckFailed(e.what());
   }
@@ -426,8 +426,8 @@ std::string check_structure(const CheckRun& run) {
                           ", which takes every click first");
     }
   }
-  return "gauge '" + name + "', face " + face_text + ", " + std::to_string(m.elements().size()) + " elements, " +
-         std::to_string(areas.size()) + " mouse areas on it";
+  return "gauge '" + name + "', face " + face_text + ", " + counted(m.elements().size(), "element") + ", " +
+         counted(areas.size(), "mouse area") + " on it";
 }
 
 // bitmaps: every bitmap the chain names is there, readable, of a sane size
