@@ -268,6 +268,10 @@ std::optional<Number> whole(std::string_view text) {
 }  // namespace
 
 int validate_main(int argc, char** argv) {
+#if defined(_WIN32)
+  if (argc > 1 && std::string_view(argv[1]) == validate::kCheckProcessArgument)
+    return validate::check_process_main(argc - 1, argv + 1);
+#endif
   Options options;
   auto fail = [](const std::string& what) {
     std::fprintf(stderr, "panel validate: %s (see panel validate --help)\n", what.c_str());

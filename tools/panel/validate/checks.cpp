@@ -787,8 +787,8 @@ std::string check_determinism(const CheckRun& run) {
     if (first[i] != second[i])
       throw CheckFailed("the same script gave another result at step " + std::to_string(i + 1) + " (" +
                         script[i].text() + "): " + first_difference(first[i], second[i]));
-  return std::to_string(script.size()) + " steps run twice from fresh loads: the same states, events" +
-         (make_drawing_available() ? " and pictures" : "") + " at every step";
+  return std::to_string(script.size()) + " steps run twice from fresh loads: the same states" +
+         (make_drawing_available() ? ", events and pictures" : " and events") + " at every step";
 }
 
 // render: every state the clicks reach, and each variable alone at values
@@ -881,9 +881,9 @@ std::string check_timing(const CheckRun& run) {
     for (const uint32_t token : in.tokens)
       if (random.chance(20)) s.host.variables().set(token, static_cast<double>(random.below(1000)));
     run.report->at("timed cycle " + std::to_string(i + 1));
-    const double start = cpu_seconds();
+    const double start = cycle_seconds();
     s.host.cycle();
-    samples.push_back((cpu_seconds() - start) * 1e6);
+    samples.push_back((cycle_seconds() - start) * 1e6);
   }
   std::sort(samples.begin(), samples.end());
   const double median = samples[samples.size() / 2];
@@ -891,8 +891,9 @@ std::string check_timing(const CheckRun& run) {
   run.report->figure("cycle_median_us", median);
   run.report->figure("cycle_p99_us", slow);
   char text[256];
-  std::snprintf(text, sizeof text, "a cycle takes %.1f us (median of %zu; slowest 1%%: %.1f us), budget %.0f us",
-                median, cycles, slow, run.cycle_budget_us);
+  std::snprintf(text, sizeof text, "a cycle takes %.1f us (median of %zu; slowest 1%%: %.1f us), budget %.0f us%s%s",
+                median, cycles, slow, run.cycle_budget_us, *cycle_clock_note() != '\0' ? "; " : "",
+                cycle_clock_note());
   if (median > run.cycle_budget_us) {
     if (run.strictness >= kMaxStrictness) throw CheckFailed(std::string(text) + ": over budget");
     return std::string(text) + ": over budget, which fails at strictness " + std::to_string(kMaxStrictness);
@@ -919,18 +920,22 @@ std::string check_load_cycles(const CheckRun& run) {
   const ProcessUse before = process_use();
   for (int n = kWarmUp + 1; n <= kLoads; ++n) one(n);
   const ProcessUse after = process_use();
-  const int64_t handles = after.handles - before.handles;
+  const bool counted_handles = before.handles >= 0 && after.handles >= 0;
+  const int64_t handles = counted_handles ? after.handles - before.handles : 0;
   const int64_t heap = after.heap_bytes - before.heap_bytes;
-  run.report->figure("handles_grown", static_cast<double>(handles));
+  if (counted_handles) run.report->figure("handles_grown", static_cast<double>(handles));
   run.report->figure("heap_grown_bytes", static_cast<double>(heap));
   const std::string over = " over the last " + std::to_string(kLoads - kWarmUp) + " of " + std::to_string(kLoads) +
                            " load cycles";
+  const std::string memory = memory_measured();
   if (handles > 0) throw CheckFailed(std::to_string(handles) + " more file handles open" + over);
   if (heap > kHeapSlack)
-    throw CheckFailed("the heap grew by " + std::to_string(heap / 1024) + " KiB" + over + " (" +
+    throw CheckFailed("the " + memory + " grew by " + std::to_string(heap / 1024) + " KiB" + over + " (" +
                       std::to_string(heap / (kLoads - kWarmUp)) + " bytes a load)");
-  return std::to_string(kLoads) + " load cycles: no file handle and no memory kept (heap " +
-         (heap >= 0 ? "+" : "") + std::to_string(heap) + " bytes" + over + ")";
+  return std::to_string(kLoads) + " load cycles: " +
+         (counted_handles ? "no file handle and no memory kept (" : "no memory kept; handles not counted, as this "
+                                                                   "system does not tell them (") +
+         memory + " " + (heap >= 0 ? "+" : "") + std::to_string(heap) + " bytes" + over + ")";
 }
 
 }  // namespace

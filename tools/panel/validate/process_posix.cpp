@@ -130,10 +130,14 @@ bool module_mapped(const fs::path& module) {
   return false;
 }
 
-double cpu_seconds() {
+const char* memory_measured() { return "heap"; }
+
+double cycle_seconds() {
   timespec now{};
   ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
+
+const char* cycle_clock_note() { return ""; }
 
 }  // namespace panel::validate

@@ -103,19 +103,30 @@ inline constexpr size_t kMaxSheetFrames = 64;
 std::unique_ptr<Drawing> make_drawing(const vortane::host::GaugeModule& module);
 bool make_drawing_available();
 
-// What the process holds, for the load cycles: its open handles (file
-// descriptors) and the bytes its heap has handed out.
+// What the process holds, for the load cycles: its open handles, and the
+// memory it has taken for its heaps (memory_measured() names which measure).
 struct ProcessUse {
-  int64_t handles = 0;
+  int64_t handles = 0;  // -1 where the system does not tell
   int64_t heap_bytes = 0;
 };
 ProcessUse process_use();
+const char* memory_measured();
 // What the loader itself may keep of a hundred loads and unloads.
 inline constexpr int64_t kHeapSlack = int64_t{64} << 10;
 // Whether the module file is still mapped into the process.
 bool module_mapped(const fs::path& module);
-// This thread's processor time, in seconds: what a cycle costs, not what the
-// machine's other work adds to it.
-double cpu_seconds();
+// The clock a cycle is timed with, in seconds: this thread's processor time,
+// so that the machine's other work does not count, where the system keeps it
+// finely enough; otherwise elapsed time, and cycle_clock_note() says so
+// (empty for processor time).
+double cycle_seconds();
+const char* cycle_clock_note();
+
+#if defined(_WIN32)
+// Where there is no fork, a check's process is panel started again with this
+// argument after "validate", which nobody types.
+inline constexpr const char* kCheckProcessArgument = "--check-process";
+int check_process_main(int argc, char** argv);
+#endif
 
 }  // namespace panel::validate
