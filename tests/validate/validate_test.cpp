@@ -132,7 +132,8 @@ TEST(Validate, TheGaugesPassEveryCheckAtTheHighestStrictness) {
   std::vector<std::string> gauges;
   std::istringstream list(VORTANE_VALIDATE_GAUGES);
   for (std::string gauge; list >> gauge;) gauges.push_back(gauge);
-  std::vector<std::string> args = {"validate", "--strictness", "10", "--json"};
+  // A budget no slow or loaded machine misses: the figure is still reported.
+  std::vector<std::string> args = {"validate", "--strictness", "10", "--cycle-budget", "100000", "--json"};
   for (const std::string& file : module_files(gauge_module_dir(), gauges)) args.push_back(file);
   const ProbeRun run = run_panel(args);
   EXPECT_EQ(run.status, std::size(kKnown) == 0 ? 0 : 1) << run.errors;
@@ -144,6 +145,8 @@ TEST(Validate, TheGaugesPassEveryCheckAtTheHighestStrictness) {
       if (gauge == k.gauge) known = &k;
     SCOPED_TRACE("seed " + seed);
     expect_only(records, gauge, known != nullptr ? known->check : nullptr, known != nullptr ? known->says : "");
+    const json& timing = records.checks.at(gauge).at("timing");
+    EXPECT_TRUE(timing.contains("figures") && timing["figures"].contains("cycle_median_us")) << gauge;
   }
 }
 

@@ -285,15 +285,22 @@ ProcessUse process_use() {
   else
     use.handles = handles_in_system_table();
   // The process's private memory that is committed: what its heaps (every
-  // runtime's, the module's and the loader's) have taken from the system.
-  int64_t committed = 0;
-  MEMORY_BASIC_INFORMATION region;
-  const char* at = nullptr;
-  while (::VirtualQuery(at, &region, sizeof region) == sizeof region) {
-    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) committed += static_cast<int64_t>(region.RegionSize);
-    const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
-    if (next <= at) break;
-    at = next;
+  // runtime's, the module's and the loader's) have taken from the system. A
+  // thread that plays a sound takes its stack for as long as it lives, so the
+  // least of a few readings a little apart is what stays.
+  int64_t committed = -1;
+  for (int reading = 0; reading < 10; ++reading) {
+    if (reading > 0) ::Sleep(20);
+    int64_t sum = 0;
+    MEMORY_BASIC_INFORMATION region;
+    const char* at = nullptr;
+    while (::VirtualQuery(at, &region, sizeof region) == sizeof region) {
+      if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) sum += static_cast<int64_t>(region.RegionSize);
+      const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+      if (next <= at) break;
+      at = next;
+    }
+    if (committed < 0 || sum < committed) committed = sum;
   }
   use.heap_bytes = committed;
   return use;

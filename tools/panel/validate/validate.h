@@ -111,8 +111,13 @@ struct ProcessUse {
 };
 ProcessUse process_use();
 const char* memory_measured();
-// What the loader itself may keep of a hundred loads and unloads.
+// What the loader itself may keep of a hundred loads and unloads; on Windows,
+// where committed memory is read in steps of 64 KiB, four such steps.
+#if defined(_WIN32)
+inline constexpr int64_t kHeapSlack = int64_t{256} << 10;
+#else
 inline constexpr int64_t kHeapSlack = int64_t{64} << 10;
+#endif
 // Whether the module file is still mapped into the process.
 bool module_mapped(const fs::path& module);
 // The clock a cycle is timed with, in seconds: this thread's processor time,
