@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-#include "vortane/host/render/draw_list.h"
+#include "vortane/host/draw_list.h"
 #include "vortane/host/render/fonts.h"
 #include "vortane/host/render/gauge_painter.h"
 #include "vortane/host/render/image.h"

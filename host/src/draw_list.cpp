@@ -1,4 +1,4 @@
-#include "vortane/host/render/draw_list.h"
+#include "vortane/host/draw_list.h"
 
 #include <algorithm>
 
