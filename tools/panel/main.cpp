@@ -18,6 +18,7 @@ constexpr Subcommand kSubcommands[] = {
     {"render", "draw a panel layout or one gauge to a PNG file", panel::render_main},
     {"sweep", "step a variable and draw a contact sheet and a motion report", panel::sweep_main},
     {"serve", "show a panel layout live in the browser, with a simulator model", panel::serve_main},
+    {"validate", "judge gauge modules by a fixed list of checks, each in a process of its own", panel::validate_main},
 };
 
 void usage(std::FILE* out) {

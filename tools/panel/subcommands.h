@@ -21,6 +21,7 @@ int probe_main(int argc, char** argv);
 int render_main(int argc, char** argv);
 int sweep_main(int argc, char** argv);
 int serve_main(int argc, char** argv);
+int validate_main(int argc, char** argv);
 
 // More commands for a probe run. The probe hands every script line to the
 // extension first, so an extension can add commands or take over some.
