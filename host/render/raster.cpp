@@ -338,11 +338,15 @@ void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int
   }
   if (area.empty()) return;
   if (layer != nullptr) {
-    if (layer->valid && layer->picture == &src && layer->window == window && layer->wx == wx && layer->wy == wy &&
-        layer->area == area && same_bits(layer->mapping, m)) {
+    const bool same = layer->picture == &src && layer->window == window && layer->wx == wx && layer->wy == wy &&
+                      layer->area == area && same_bits(layer->mapping, m);
+    if (same && layer->valid) {
+      layer->changed = false;
       draw_layer(dst, *layer, tone);
       return;
     }
+    const bool changed_before = layer->changed;
+    layer->changed = !same;
     layer->valid = false;
     layer->picture = &src;
     layer->window = window;
@@ -354,6 +358,9 @@ void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int
     layer->offset.clear();
     layer->first.clear();
     layer->pixels.clear();
+    // Changed two frames running: it is moving, and samples kept now would
+    // most likely never be blended again.
+    if (!same && changed_before) layer = nullptr;
   }
   const int32_t n = area.x1 - area.x0;
   // A coefficient that is not finite makes every sum along the row infinite
@@ -420,13 +427,14 @@ void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int
           if (layer == nullptr) continue;
           uint8_t px[4];
           std::memcpy(px, &pixel, 4);
-          if (k != last_k + 1) {
-            layer->spans.push_back(Span{area.x0 + k, area.x0 + k, kOpaque});
+          // Opaque and blended samples in runs of their own, so that blending
+          // them again copies the opaque ones whole.
+          const uint8_t kind = px[3] == 255 ? kOpaque : kBlended;
+          if (k != last_k + 1 || layer->spans.back().kind != kind) {
+            layer->spans.push_back(Span{area.x0 + k, area.x0 + k, kind});
             layer->offset.push_back(static_cast<uint32_t>(layer->pixels.size()));
           }
-          Span& run = layer->spans.back();
-          run.x1 = area.x0 + k + 1;
-          if (px[3] != 255) run.kind = kBlended;
+          layer->spans.back().x1 = area.x0 + k + 1;
           layer->pixels.insert(layer->pixels.end(), px, px + 4);
           last_k = k;
         }

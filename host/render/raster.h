@@ -85,8 +85,13 @@ void make_window_spans(WindowMask& window);
 // again instead of sampling afresh: a gauge's sprites and needles mostly stand
 // still from one frame to the next. The samples do not depend on what lies
 // under them or on the tone, so the pixels come out exactly as sampled ones.
+//
+// A drawing whose mapping changed at the frame before as well is taking a new
+// mapping every frame: its samples are not kept (valid stays false) until it
+// stands still for a frame.
 struct SampledLayer {
   bool valid = false;
+  bool changed = false;  // the drawing before this one changed the mapping (or what it draws)
   const Image* picture = nullptr;
   const WindowMask* window = nullptr;
   int32_t wx = 0, wy = 0;
