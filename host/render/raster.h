@@ -122,6 +122,13 @@ void draw_mapped(Image& dst, const Image& src, const Affine& screen_to_src, Rect
 void draw_mapped(Image& dst, const Picture& src, const Affine& screen_to_src, Rect area, Tone tone,
                  const WindowMask* window = nullptr, int32_t wx = 0, int32_t wy = 0, SampledLayer* layer = nullptr);
 
+// The loop that samples mapped pictures: four pixels at a time with gathers
+// where the CPU has AVX2 (the default, `widest`), or one pixel at a time
+// (`single`, what a CPU without them runs). Both give the same pixels to the
+// bit; the choice is for comparing them. Not thread-safe: set it before drawing.
+enum class Sampling { widest, single };
+void use_sampling(Sampling sampling);
+
 // One colour through a coverage mask (a glyph), top left at (x, y), within `clip`.
 void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,
                     const Rect& clip, Rgba colour, Tone tone);
