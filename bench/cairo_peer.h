@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "peer_support.h"
-#include "vortane/host/render/draw_list.h"
+#include "vortane/host/draw_list.h"
 #include "vortane/host/render/fonts.h"
 #include "vortane/host/render/gauge_painter.h"
 #include "vortane/host/render/image.h"

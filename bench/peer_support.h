@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "vortane/host/render/draw_list.h"
+#include "vortane/host/draw_list.h"
 #include "vortane/host/render/fonts.h"
 #include "vortane/host/render/image.h"
 

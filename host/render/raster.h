@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "vortane/host/render/draw_list.h"
+#include "vortane/host/draw_list.h"
 #include "vortane/host/render/image.h"
 
 namespace vortane::host::render::raster {

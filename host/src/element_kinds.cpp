@@ -8,9 +8,9 @@
 #include <numbers>
 
 #include "vortane/caches.h"
+#include "vortane/host/draw_list.h"
 #include "vortane/host/gauge_module.h"
-#include "vortane/host/render/draw_list.h"
-#include "vortane/host/render/placement.h"
+#include "vortane/host/placement.h"
 
 namespace vortane::host {
 namespace {

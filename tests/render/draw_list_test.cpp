@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "probe_harness.h"
+#include "vortane/host/draw_list.h"
 #include "vortane/host/panel_host.h"
-#include "vortane/host/render/draw_list.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "vortane/host/render/placement.h"
+#include "vortane/host/placement.h"
 
 namespace {
 

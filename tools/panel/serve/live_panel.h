@@ -152,6 +152,9 @@ class LivePanel {
   using Task = std::function<Answer()>;
   void post(Task task) const;
   void loop();
+  // The cycle thread's snapshots, for any thread to read.
+  void publish_info(std::shared_ptr<const PanelInfo> info);
+  void publish_frame(std::shared_ptr<const Frame> frame);
 
   std::unique_ptr<Cycler> cycler_;  // state of the cycle thread
   mutable std::mutex mutex_;
@@ -162,8 +165,6 @@ class LivePanel {
   std::shared_ptr<const PanelInfo> info_;
   std::shared_ptr<const Frame> frame_;
   std::thread thread_;
-
-  friend struct Cycler;
 };
 
 template <class Work>

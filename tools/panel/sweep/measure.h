@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "vortane/host/draw_list.h"
 #include "vortane/host/gauge_module.h"
-#include "vortane/host/render/draw_list.h"
 #include "vortane/host/render/fonts.h"
 #include "vortane/host/render/gauge_painter.h"
 #include "vortane/host/render/image.h"

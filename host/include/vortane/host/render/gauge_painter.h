@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "vortane/host/draw_list.h"
 #include "vortane/host/gauge_module.h"
-#include "vortane/host/render/draw_list.h"
 #include "vortane/host/render/fonts.h"
 #include "vortane/host/render/image.h"
 

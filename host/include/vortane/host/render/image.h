@@ -6,16 +6,11 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
-namespace vortane::host::render {
+#include "vortane/host/draw_list.h"  // RenderError
 
-// Anything the drawing cannot do (an unusable bitmap, a missing font, a file
-// that cannot be written); the message says what and, where it can, how to fix it.
-struct RenderError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+namespace vortane::host::render {
 
 // A colour with straight (not premultiplied) alpha.
 struct Rgba {
@@ -37,9 +32,5 @@ struct Image {
   // Every pixel set to one colour (straight alpha).
   void fill(Rgba colour);
 };
-
-// The panel lighting: by day everything is drawn as stored; at night what is
-// not lit is dimmed, so that only lit elements stand out.
-enum class Lighting { day, night };
 
 }  // namespace vortane::host::render

@@ -11,11 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "vortane/abi.h"
-#include "vortane/host/render/image.h"
 
 namespace vortane::host {
 class GaugeModule;
@@ -23,6 +23,16 @@ struct ElementState;
 }  // namespace vortane::host
 
 namespace vortane::host::render {
+
+// Anything the drawing cannot do (an unusable bitmap, a missing font, a file
+// that cannot be written); the message says what and, where it can, how to fix it.
+struct RenderError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The panel lighting: by day everything is drawn as stored; at night what is
+// not lit is dimmed, so that only lit elements stand out.
+enum class Lighting { day, night };
 
 // Brightness of an item: kFullTone draws the colours as stored; less dims
 // them (never the alpha).

@@ -1,7 +1,7 @@
-#include <cstring>
-#include "vortane/host/render/draw_list.h"
+#include "vortane/host/draw_list.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "vortane/caches.h"
 #include "vortane/host/bitmaps.h"

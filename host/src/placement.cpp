@@ -1,4 +1,4 @@
-#include "vortane/host/render/placement.h"
+#include "vortane/host/placement.h"
 
 #include <algorithm>
 #include <cmath>
