@@ -4,9 +4,14 @@
 // and callbacks, and the pre-draw service, as the host runs them.
 //
 // Each gauge runs alone in a host of its own, with a few values set so that
-// its readouts format real numbers and its indications show. The host's event
-// log is emptied every 10000 cycles, outside the timing, so that it neither
-// fills up nor grows.
+// its readouts format real numbers and its indications show.
+//
+// The host logs an event for every library look-up of an update, which a
+// simulator does not: cycle/<gauge> empties the log every 100 cycles, outside
+// the timing, so that the figure is the gauge's and the log never grows past
+// a few kilobytes; log/<gauge> empties it every 10000 cycles, as a long run of
+// the host would let it grow, and its difference from cycle/<gauge> is what
+// the log costs a cycle.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void cycle(benchmark::State& state, const fs::path& module) {
+void cycle(benchmark::State& state, const fs::path& module, int64_t emptied_every) {
   try {
     vortane::host::PanelHost host;
     auto& gauge = host.load(module);
@@ -34,7 +39,7 @@ void cycle(benchmark::State& state, const fs::path& module) {
     int64_t since_emptied = 0;
     for (auto _ : state) {
       host.cycle();
-      if (++since_emptied == 10000) {
+      if (++since_emptied == emptied_every) {
         state.PauseTiming();
         host.take_events();
         since_emptied = 0;
@@ -62,7 +67,9 @@ int main(int argc, char** argv) {
   for (const auto& g : layout.gauges) {
     const fs::path module = modules / (g.module + ".so");
     benchmark::RegisterBenchmark(("cycle/" + g.module).c_str(),
-                                 [module](benchmark::State& state) { cycle(state, module); });
+                                 [module](benchmark::State& state) { cycle(state, module, 100); });
+    benchmark::RegisterBenchmark(("log/" + g.module).c_str(),
+                                 [module](benchmark::State& state) { cycle(state, module, 10000); });
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

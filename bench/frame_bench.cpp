@@ -1,16 +1,20 @@
-// Frame times of the host's drawing beside the floor and a Cairo peer:
+// Frame times of the host's drawing beside the floor and the peers:
 //   frame/<gauge>     one gauge's frame: placed on its draw list and drawn
-//   cairo/<gauge>     the same frame composed by the Cairo peer from the same draw list
+//   cairo/<gauge>, pixman/<gauge>: the same frame placed and composed by the
+//                     Cairo and the pixman peer from the same draw list
 //   frame/panel       the whole default panel: one cycle of every gauge (update,
 //                     callbacks, pre-draw), then drawn
-//   cairo/panel       the same cycle, then composed by the Cairo peer
+//   cairo/panel, pixman/panel: the same cycle, then composed by a peer
 //   frame/copies_N    N copies of the whole panel on one canvas (1, 4, 16), drawn
-//   cairo/copies_N    the same, composed by the Cairo peer
-//   frame/moving, cairo/moving: the whole panel with its cycle, the heading,
-//                     attitude, altitude and airspeed changed before every
-//                     frame, so that no sprite or needle stands still
-//   frame/turning, cairo/turning: the compass alone, its card turned by a
-//                     tenth of a degree before every frame
+//   cairo/copies_N, pixman/copies_N: the same, composed by a peer
+//   frame/moving, cairo/moving, pixman/moving: the whole panel with its
+//                     cycle, the heading, attitude, altitude and airspeed
+//                     changed before every frame, so that no sprite or needle
+//                     stands still
+//   frame/turning, cairo/turning, pixman/turning: the compass alone, its card
+//                     turned by a tenth of a degree before every frame
+//   cairo_mask/X      the Cairo peer with windows as masks instead of clips,
+//                     for the figures where windows move (panel, moving, turning)
 //   floor_memset/X, floor_memcpy/X: writing and copying X's RGBA pixels once
 //
 // The gauges are loaded from the build's module directory and run with a set
@@ -18,14 +22,15 @@
 // frames the host's painter keeps what it prepared (decoded bitmaps, glyphs,
 // its draw list) and the samples of each sprite or needle, which it blends
 // again while that stands still; the moving and turning figures are frames
-// where nothing that turns stands still. The Cairo peer keeps its bitmaps
-// and glyphs as surfaces.
+// where nothing that turns stands still. The peers keep what peer_support.h
+// says: pictures cropped to their ink, glyphs, and a layer per still item.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +38,7 @@
 
 #include "bench_values.h"
 #include "cairo_peer.h"
+#include "pixman_peer.h"
 #include "vortane/host/panel_host.h"
 #include "vortane/host/render/fonts.h"
 #include "vortane/host/render/gauge_painter.h"
@@ -43,14 +49,17 @@ namespace {
 namespace fs = std::filesystem;
 namespace render = vortane::host::render;
 using vortane::bench::CairoPeer;
+using vortane::bench::PixmanPeer;
 
 struct Panel {
   vortane::host::PanelHost host;
   render::Fonts fonts;
   render::PanelLayout layout;
   std::map<std::string, std::unique_ptr<render::GaugePainter>> painters;
-  std::map<std::string, std::unique_ptr<CairoPeer>> peers;
-  std::map<std::string, render::DrawList> lists;  // the Cairo peer's, placed afresh each frame
+  std::map<std::string, std::unique_ptr<CairoPeer>> peers;       // windows as clips
+  std::map<std::string, std::unique_ptr<CairoPeer>> masking;     // windows as masks
+  std::map<std::string, std::unique_ptr<PixmanPeer>> pixman;
+  std::map<std::string, render::DrawList> lists;  // the peers', placed afresh each frame
 
   void place_all() {
     for (auto& g : host.gauges()) lists[g.module->name()] = render::place_gauge(*g.module);
@@ -108,9 +117,8 @@ void move(Panel* p, int64_t frame) {
 }
 
 void register_panel(Panel* p, const std::string& name, const render::PanelLayout& layout, bool with_cycle,
-                    bool moving = false) {
+                    bool moving = false, bool masks_too = false) {
   auto painter_for = [p](const render::LayoutGauge& g) -> render::GaugePainter& { return *p->painters.at(g.module); };
-  auto peer_for = [p](const render::LayoutGauge& g) -> CairoPeer& { return *p->peers.at(g.module); };
   auto list_for = [p](const render::LayoutGauge& g) -> const render::DrawList& { return p->lists.at(g.module); };
   benchmark::RegisterBenchmark(("frame/" + name).c_str(), [=](benchmark::State& state) {
     render::Image image(layout.width, layout.height);
@@ -123,20 +131,79 @@ void register_panel(Panel* p, const std::string& name, const render::PanelLayout
     }
     state.counters["pixels"] = static_cast<double>(layout.width) * layout.height;
   });
-  benchmark::RegisterBenchmark(("cairo/" + name).c_str(), [=](benchmark::State& state) {
-    auto surface = vortane::bench::make_surface(layout.width, layout.height);
+  auto cairo = [=](const char* kind, std::map<std::string, std::unique_ptr<CairoPeer>>* peers) {
+    auto peer_for = [peers](const render::LayoutGauge& g) -> CairoPeer& { return *peers->at(g.module); };
+    benchmark::RegisterBenchmark((kind + ("/" + name)).c_str(), [=](benchmark::State& state) {
+      auto surface = vortane::bench::make_surface(layout.width, layout.height);
+      int64_t frame = 0;
+      for (auto _ : state) {
+        if (moving) move(p, ++frame);
+        if (with_cycle) p->host.cycle();
+        // Each copy of a gauge shows one state: placed once a frame.
+        p->place_all();
+        vortane::bench::paint_panel_cairo(surface.get(), layout, peer_for, list_for);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface.get()));
+      }
+      state.counters["pixels"] = static_cast<double>(layout.width) * layout.height;
+    });
+  };
+  cairo("cairo", &p->peers);
+  if (masks_too) cairo("cairo_mask", &p->masking);
+  benchmark::RegisterBenchmark(("pixman/" + name).c_str(), [=](benchmark::State& state) {
+    auto image = vortane::bench::make_pixman_image(layout.width, layout.height);
+    auto peer_for = [p](const render::LayoutGauge& g) -> PixmanPeer& { return *p->pixman.at(g.module); };
     int64_t frame = 0;
     for (auto _ : state) {
       if (moving) move(p, ++frame);
       if (with_cycle) p->host.cycle();
-      // Each copy of a gauge shows one state: placed once a frame.
       p->place_all();
-      vortane::bench::paint_panel_cairo(surface.get(), layout, peer_for, list_for);
-      benchmark::DoNotOptimize(cairo_image_surface_get_data(surface.get()));
+      vortane::bench::paint_panel_pixman(image.get(), layout, peer_for, list_for);
+      benchmark::DoNotOptimize(pixman_image_get_data(image.get()));
     }
     state.counters["pixels"] = static_cast<double>(layout.width) * layout.height;
   });
   floors(name, static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height));
+}
+
+// One gauge's frame by the peers, from a list placed afresh each frame;
+// `before` runs first in each frame.
+void register_gauge_peers(Panel* p, const std::string& figure, const std::string& gauge,
+                          const std::function<void(int64_t)>& before, bool masks_too) {
+  render::GaugePainter* gp = p->painters.at(gauge).get();
+  const vortane::host::GaugeModule* module = p->host.find(gauge)->module.get();
+  auto cairo = [=](const char* kind, CairoPeer* peer) {
+    benchmark::RegisterBenchmark((kind + ("/" + figure)).c_str(), [=](benchmark::State& state) {
+      auto surface = vortane::bench::make_surface(gp->width(), gp->height());
+      int64_t n = 0;
+      for (auto _ : state) {
+        before(++n);
+        cairo_t* cr = cairo_create(surface.get());
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        peer->draw(cr, render::place_gauge(*module));
+        cairo_destroy(cr);
+        cairo_surface_flush(surface.get());
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface.get()));
+      }
+      state.counters["pixels"] = static_cast<double>(gp->width()) * gp->height();
+    });
+  };
+  cairo("cairo", p->peers.at(gauge).get());
+  if (masks_too) cairo("cairo_mask", p->masking.at(gauge).get());
+  PixmanPeer* peer = p->pixman.at(gauge).get();
+  benchmark::RegisterBenchmark(("pixman/" + figure).c_str(), [=](benchmark::State& state) {
+    auto image = vortane::bench::make_pixman_image(gp->width(), gp->height());
+    const size_t bytes = static_cast<size_t>(pixman_image_get_stride(image.get())) * static_cast<size_t>(gp->height());
+    int64_t n = 0;
+    for (auto _ : state) {
+      before(++n);
+      std::memset(pixman_image_get_data(image.get()), 0, bytes);
+      peer->draw(image.get(), 0, 0, render::place_gauge(*module));
+      benchmark::DoNotOptimize(pixman_image_get_data(image.get()));
+    }
+    state.counters["pixels"] = static_cast<double>(gp->width()) * gp->height();
+  });
 }
 
 // The compass alone, its card turned a tenth of a degree before each frame:
@@ -145,7 +212,6 @@ void register_panel(Panel* p, const std::string& name, const render::PanelLayout
 void register_turning(Panel* p) {
   vortane::host::GaugeModule* module = p->host.find("compass")->module.get();
   render::GaugePainter* gp = p->painters.at("compass").get();
-  CairoPeer* peer = p->peers.at("compass").get();
   auto turn = [module](int64_t frame) {
     for (auto& e : module->elements())
       if (e.element->kind == vortane::ElementKind::sprite) e.values[2] = 37.0 + static_cast<double>(frame % 3600) * 0.1;
@@ -159,20 +225,7 @@ void register_turning(Panel* p) {
       benchmark::DoNotOptimize(frame.rgba.data());
     }
   });
-  benchmark::RegisterBenchmark("cairo/turning", [=](benchmark::State& state) {
-    auto surface = vortane::bench::make_surface(gp->width(), gp->height());
-    int64_t n = 0;
-    for (auto _ : state) {
-      turn(++n);
-      cairo_t* cr = cairo_create(surface.get());
-      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-      cairo_paint(cr);
-      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-      peer->draw(cr, render::place_gauge(*module));
-      cairo_destroy(cr);
-      benchmark::DoNotOptimize(cairo_image_surface_get_data(surface.get()));
-    }
-  });
+  register_gauge_peers(p, "turning", "compass", turn, true);
   floors("turning", static_cast<size_t>(gp->width()) * static_cast<size_t>(gp->height()));
 }
 
@@ -193,7 +246,9 @@ int main(int argc, char** argv) {
     panel->host.cycle();
     for (auto& g : panel->host.gauges()) {
       auto painter = std::make_unique<render::GaugePainter>(*g.module, panel->fonts);
-      panel->peers[g.module->name()] = std::make_unique<CairoPeer>(*painter, panel->fonts);
+      panel->peers[g.module->name()] = std::make_unique<CairoPeer>(*painter, panel->fonts, CairoPeer::Windows::clip);
+      panel->masking[g.module->name()] = std::make_unique<CairoPeer>(*painter, panel->fonts, CairoPeer::Windows::mask);
+      panel->pixman[g.module->name()] = std::make_unique<PixmanPeer>(*painter, panel->fonts);
       panel->painters[g.module->name()] = std::move(painter);
     }
     panel->place_all();
@@ -205,8 +260,6 @@ int main(int argc, char** argv) {
   Panel* p = panel.get();
   for (const render::LayoutGauge& g : p->layout.gauges) {
     render::GaugePainter* gp = p->painters.at(g.module).get();
-    CairoPeer* peer = p->peers.at(g.module).get();
-    const vortane::host::GaugeModule* module = p->host.find(g.module)->module.get();
     benchmark::RegisterBenchmark(("frame/" + g.module).c_str(), [gp](benchmark::State& state) {
       render::Image frame(gp->width(), gp->height());
       for (auto _ : state) {
@@ -215,24 +268,11 @@ int main(int argc, char** argv) {
       }
       state.counters["pixels"] = static_cast<double>(gp->width()) * gp->height();
     });
-    benchmark::RegisterBenchmark(("cairo/" + g.module).c_str(), [gp, peer, module](benchmark::State& state) {
-      auto surface = vortane::bench::make_surface(gp->width(), gp->height());
-      for (auto _ : state) {
-        cairo_t* cr = cairo_create(surface.get());
-        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        peer->draw(cr, render::place_gauge(*module));
-        cairo_destroy(cr);
-        cairo_surface_flush(surface.get());
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface.get()));
-      }
-      state.counters["pixels"] = static_cast<double>(gp->width()) * gp->height();
-    });
+    register_gauge_peers(p, g.module, g.module, [](int64_t) {}, false);
     floors(g.module, static_cast<size_t>(gp->width()) * static_cast<size_t>(gp->height()));
   }
-  register_panel(p, "panel", p->layout, true);
-  register_panel(p, "moving", p->layout, true, true);
+  register_panel(p, "panel", p->layout, true, false, true);
+  register_panel(p, "moving", p->layout, true, true, true);
   if (p->host.find("compass") != nullptr) register_turning(p);
   for (const int copies : {1, 4, 16})
     register_panel(p, "copies_" + std::to_string(copies), copies_of(p->layout, copies), false);

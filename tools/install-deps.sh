@@ -23,7 +23,7 @@ else
     libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
     libfreetype-dev libpng-dev fonts-liberation
     libcpp-httplib-dev chromium
-    libcairo2-dev
+    libcairo2-dev libpixman-1-dev
   )
   # Node and npm for the preview's tests; a machine that has them already
   # (from another source) keeps its own.

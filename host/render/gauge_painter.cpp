@@ -106,7 +106,21 @@ void GaugePainter::paint_into(Image& frame, const PaintOptions& options) {
 }
 
 const Image& GaugePainter::paint_face(const PaintOptions& options) {
-  paint_into(face_, options);
+  if (!kCaches) {
+    paint_into(face_, options);
+    return face_;
+  }
+  // The face keeps its latest drawing: a list that draws the same as the one
+  // it was drawn from leaves it as it is.
+  place_gauge_into(list_, module_, options.lighting);
+  if (face_drawn_ && draws_alike(list_, face_list_)) return face_;
+  if (face_.width != width_ || face_.height != height_)
+    face_ = Image(width_, height_);
+  else
+    std::fill(face_.rgba.begin(), face_.rgba.end(), uint8_t{0});
+  draw(face_, list_);
+  std::swap(list_, face_list_);
+  face_drawn_ = true;
   return face_;
 }
 

@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace vortane::host::render::raster {
 namespace {
@@ -172,7 +175,145 @@ Source source_of(const Image& src, const uint8_t* occupied, int32_t block_column
   over_toned(dst, px, tone);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+#define VORTANE_GATHERS 1
+// Each of four pixels' weights in the four 16-bit lanes of its channels.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i spread(__m128i weights) {
+  const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(weights, weights), _mm_packs_epi32(weights, weights));
+  return _mm256_set_m128i(_mm_unpackhi_epi32(pairs, pairs), _mm_unpacklo_epi32(pairs, pairs));
+}
+
+// Four samples of a row at once, steps k0 onwards while four remain: what
+// sample() and put() do pixel by pixel, with the same IEEE operations on
+// the coordinates and the same 16-bit lane arithmetic on the channels, the
+// texels fetched with gathers. Returns the first step left undone.
+[[gnu::target("avx2")]] int32_t sample_four_at_a_time(const Source& src, const double* us, const double* vs,
+                                                      int32_t k0, int32_t k1, uint8_t* d, Tone tone) {
+  const __m256d half = _mm256_set1_pd(0.5), minus_one = _mm256_set1_pd(-1.0), one = _mm256_set1_pd(1.0);
+  const __m256d width = _mm256_set1_pd(src.width_d), height = _mm256_set1_pd(src.height_d);
+  const __m256d scale = _mm256_set1_pd(256.0);
+  const __m128i ones = _mm_set1_epi32(1), w = _mm_set1_epi32(src.width), h = _mm_set1_epi32(src.height);
+  const __m128i zero = _mm_setzero_si128();
+  const __m256i full = _mm256_set1_epi16(256);
+  const auto* texels = reinterpret_cast<const int*>(src.data);
+  int32_t k = k0;
+  for (; k + 4 <= k1; k += 4) {
+    const __m256d fx = _mm256_sub_pd(_mm256_loadu_pd(us + k), half);
+    const __m256d fy = _mm256_sub_pd(_mm256_loadu_pd(vs + k), half);
+    // The comparisons also turn NaN away; lanes outside are zeroed before
+    // anything is converted.
+    const __m256d inside = _mm256_and_pd(
+        _mm256_and_pd(_mm256_cmp_pd(fx, minus_one, _CMP_GT_OQ), _mm256_cmp_pd(fx, width, _CMP_LT_OQ)),
+        _mm256_and_pd(_mm256_cmp_pd(fy, minus_one, _CMP_GT_OQ), _mm256_cmp_pd(fy, height, _CMP_LT_OQ)));
+    if (_mm256_movemask_pd(inside) == 0) continue;
+    const __m256d gx = _mm256_and_pd(fx, inside), gy = _mm256_and_pd(fy, inside);
+    // Truncating a value above -1 after adding 1 is its floor plus 1.
+    const __m128i x0 = _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_add_pd(gx, one)), ones);
+    const __m128i y0 = _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_add_pd(gy, one)), ones);
+    // All ones where inside: the low half of each lane's mask.
+    __m128i lanes = _mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(_mm256_castpd_si256(inside), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+    if (src.occupied != nullptr) {
+      // Lanes outside read block 0: their coordinates were zeroed.
+      alignas(16) int32_t block[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(block),
+                      _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(_mm_add_epi32(y0, ones), 3),
+                                                    _mm_set1_epi32(src.block_columns)),
+                                    _mm_srai_epi32(_mm_add_epi32(x0, ones), 3)));
+      const __m128i found = _mm_setr_epi32(src.occupied[block[0]], src.occupied[block[1]], src.occupied[block[2]],
+                                           src.occupied[block[3]]);
+      lanes = _mm_andnot_si128(_mm_cmpeq_epi32(found, zero), lanes);
+    }
+    if (_mm_movemask_epi8(lanes) == 0) continue;
+    const __m128i wx = _mm256_cvttpd_epi32(
+        _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(gx, _mm256_cvtepi32_pd(x0)), scale), half));
+    const __m128i wy = _mm256_cvttpd_epi32(
+        _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(gy, _mm256_cvtepi32_pd(y0)), scale), half));
+    // Texels beyond the picture read as transparent.
+    const __m128i left_in = _mm_cmpgt_epi32(x0, _mm_set1_epi32(-1));
+    const __m128i right_in = _mm_cmplt_epi32(_mm_add_epi32(x0, ones), w);
+    const __m128i top_in = _mm_cmpgt_epi32(y0, _mm_set1_epi32(-1));
+    const __m128i bottom_in = _mm_cmplt_epi32(_mm_add_epi32(y0, ones), h);
+    const __m128i at = _mm_add_epi32(_mm_mullo_epi32(y0, w), x0);
+    __m128i p00, p10, p01, p11;
+    const __m128i interior = _mm_and_si128(_mm_and_si128(left_in, right_in), _mm_and_si128(top_in, bottom_in));
+    if (_mm_movemask_epi8(interior) == 0xFFFF) {
+      // Every lane's four texels lie in the picture (lanes outside it were
+      // zeroed to texel 0, 0): two pairs a lane, loaded as they lie. Gathers
+      // would do, but plain loads are faster on CPUs that microcode gathers.
+      alignas(16) int32_t texel[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(texel), at);
+      __m128i top[2], bottom[2];
+      for (int i = 0; i < 2; ++i) {
+        const int* a = texels + texel[2 * i];
+        const int* b = texels + texel[2 * i + 1];
+        top[i] = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+        bottom[i] = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + src.width)),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + src.width)));
+      }
+      // [left, right] of lanes 0 and 1, then of lanes 2 and 3: lefts and rights apart.
+      p00 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(top[0]), _mm_castsi128_ps(top[1]), 0x88));
+      p10 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(top[0]), _mm_castsi128_ps(top[1]), 0xDD));
+      p01 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(bottom[0]), _mm_castsi128_ps(bottom[1]), 0x88));
+      p11 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(bottom[0]), _mm_castsi128_ps(bottom[1]), 0xDD));
+    } else {
+      p00 = _mm_mask_i32gather_epi32(zero, texels, at, _mm_and_si128(lanes, _mm_and_si128(left_in, top_in)), 4);
+      p10 = _mm_mask_i32gather_epi32(zero, texels, _mm_add_epi32(at, ones),
+                                     _mm_and_si128(lanes, _mm_and_si128(right_in, top_in)), 4);
+      p01 = _mm_mask_i32gather_epi32(zero, texels, _mm_add_epi32(at, w),
+                                     _mm_and_si128(lanes, _mm_and_si128(left_in, bottom_in)), 4);
+      p11 = _mm_mask_i32gather_epi32(zero, texels, _mm_add_epi32(_mm_add_epi32(at, w), ones),
+                                     _mm_and_si128(lanes, _mm_and_si128(right_in, bottom_in)), 4);
+    }
+    const __m256i x_w = spread(wx), y_w = spread(wy);
+    const __m256i x_keep = _mm256_sub_epi16(full, x_w), y_keep = _mm256_sub_epi16(full, y_w);
+    const __m256i top = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(p00), x_keep),
+                                                           _mm256_mullo_epi16(_mm256_cvtepu8_epi16(p10), x_w)),
+                                          8);
+    const __m256i bottom = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(p01), x_keep),
+                                                              _mm256_mullo_epi16(_mm256_cvtepu8_epi16(p11), x_w)),
+                                             8);
+    const __m256i down = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(top, y_keep), _mm256_mullo_epi16(bottom, y_w)), 8);
+    const __m128i pixels =
+        _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(down, down), 0x08));
+    const int found = _mm_movemask_ps(_mm_castsi128_ps(lanes));
+    const int opaque = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), _mm_set1_epi32(255))));
+    if (tone == kFullTone && (found & opaque) == 0xF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k * 4), pixels);
+      continue;
+    }
+    alignas(16) uint32_t out[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), pixels);
+    for (int i = 0; i < 4; ++i)
+      if (((found >> i) & 1) != 0 && (out[i] >> 24) != 0) put(d + (k + i) * 4, out[i], tone);
+  }
+  return k;
+}
+
+Sampling g_sampling = Sampling::widest;
+
+bool wide_sampling() {
+  static const bool gathers = __builtin_cpu_supports("avx2");
+  return gathers && g_sampling == Sampling::widest;
+}
+#else
+int32_t sample_four_at_a_time(const Source&, const double*, const double*, int32_t k0, int32_t, uint8_t*, Tone) {
+  return k0;
+}
+bool wide_sampling() { return false; }
+#endif
+
 }  // namespace
+
+void use_sampling(Sampling sampling) {
+#if defined(VORTANE_GATHERS)
+  g_sampling = sampling;
+#else
+  (void)sampling;
+#endif
+}
 
 Rect Rect::intersect(const Rect& o) const {
   return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
@@ -352,11 +493,15 @@ void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int
   }
   if (area.empty()) return;
   if (layer != nullptr) {
-    if (layer->valid && layer->picture == &src && layer->window == window && layer->wx == wx && layer->wy == wy &&
-        layer->edges == edges && layer->area == area && same_bits(layer->mapping, m)) {
+    const bool same = layer->picture == &src && layer->window == window && layer->wx == wx && layer->wy == wy &&
+                      layer->edges == edges && layer->area == area && same_bits(layer->mapping, m);
+    if (same && layer->valid) {
+      layer->changed = false;
       draw_layer(dst, *layer, tone);
       return;
     }
+    const bool changed_before = layer->changed;
+    layer->changed = !same;
     layer->valid = false;
     layer->picture = &src;
     layer->window = window;
@@ -369,14 +514,18 @@ void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int
     layer->offset.clear();
     layer->first.clear();
     layer->pixels.clear();
+    // Changed two frames running: it is moving, and samples kept now would
+    // most likely never be blended again.
+    if (!same && changed_before) layer = nullptr;
   }
   const int32_t n = area.x1 - area.x0;
   // A coefficient that is not finite makes every sum along the row infinite
   // or NaN: no sample finds anything, only the window's own colours are drawn.
   const bool samples = std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
                        std::isfinite(m.e) && std::isfinite(m.f);
-  // u then v of each row, step by step: [k][2 * kRowsAtOnce]. Kept between
-  // frames, so that drawing allocates nothing once it has drawn the widest.
+  // u of each row, then v of each row, step by step: [2 * kRowsAtOnce][n].
+  // Kept between frames, so that drawing allocates nothing once it has drawn
+  // the widest.
   thread_local std::vector<double> sums;
   if (sums.size() < static_cast<size_t>(n) * 2 * kRowsAtOnce) sums.resize(static_cast<size_t>(n) * 2 * kRowsAtOnce);
   const Source source = source_of(src, occupied, block_columns);
@@ -410,12 +559,12 @@ void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int
       if (lo[r] < hi[r]) reach = std::max(reach, hi[r]);
     }
     // The sums exactly as one pixel after another adds its step.
-    double* at_k = sums.data();
+    const auto stride = static_cast<size_t>(n);
     const double step_u = m.a, step_v = m.c;
-    for (int32_t k = 0; k < reach; ++k, at_k += 2 * kRowsAtOnce) {
+    for (int32_t k = 0; k < reach; ++k) {
       for (int32_t r = 0; r < kRowsAtOnce; ++r) {
-        at_k[r] = u[r];
-        at_k[kRowsAtOnce + r] = v[r];
+        sums[static_cast<size_t>(r) * stride + static_cast<size_t>(k)] = u[r];
+        sums[static_cast<size_t>(kRowsAtOnce + r) * stride + static_cast<size_t>(k)] = v[r];
         u[r] += step_u;
         v[r] += step_v;
       }
@@ -425,27 +574,32 @@ void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int
       uint8_t* d = at(dst, area.x0, row_y);
       int32_t last_k = -2;
       if (layer != nullptr) layer->first.push_back(static_cast<uint32_t>(layer->spans.size()));
-      const double* row_sums = sums.data() + r;
+      const double* us = sums.data() + static_cast<size_t>(r) * stride;
+      const double* vs = sums.data() + static_cast<size_t>(kRowsAtOnce + r) * stride;
       // On an edge texel's centre a sample takes that texel alone (NaN stays NaN).
       auto onto_edge = [](double at, double last) { return at < 0.5 ? 0.5 : (at > last ? last : at); };
       auto sample_steps = [&](int32_t k0, int32_t k1) {
+        // Four at a time where the CPU gathers, nothing is kept and no edge
+        // continues; the pixels come out the same to the bit.
+        if (layer == nullptr && !edges.x && !edges.y && wide_sampling())
+          k0 = sample_four_at_a_time(source, us, vs, k0, k1, d, tone);
         for (int32_t k = k0; k < k1; ++k) {
-          const double* s = row_sums + static_cast<size_t>(k) * 2 * kRowsAtOnce;
-          const double su = edges.x ? onto_edge(s[0], source.width_d - 0.5) : s[0];
-          const double sv = edges.y ? onto_edge(s[kRowsAtOnce], source.height_d - 0.5) : s[kRowsAtOnce];
+          const double su = edges.x ? onto_edge(us[k], source.width_d - 0.5) : us[k];
+          const double sv = edges.y ? onto_edge(vs[k], source.height_d - 0.5) : vs[k];
           uint32_t pixel;
           if (!sample(source, su, sv, pixel)) continue;
           put(d + k * 4, pixel, tone);
           if (layer == nullptr) continue;
           uint8_t px[4];
           std::memcpy(px, &pixel, 4);
-          if (k != last_k + 1) {
-            layer->spans.push_back(Span{area.x0 + k, area.x0 + k, kOpaque});
+          // Opaque and blended samples in runs of their own, so that blending
+          // them again copies the opaque ones whole.
+          const uint8_t kind = px[3] == 255 ? kOpaque : kBlended;
+          if (k != last_k + 1 || layer->spans.back().kind != kind) {
+            layer->spans.push_back(Span{area.x0 + k, area.x0 + k, kind});
             layer->offset.push_back(static_cast<uint32_t>(layer->pixels.size()));
           }
-          Span& run = layer->spans.back();
-          run.x1 = area.x0 + k + 1;
-          if (px[3] != 255) run.kind = kBlended;
+          layer->spans.back().x1 = area.x0 + k + 1;
           layer->pixels.insert(layer->pixels.end(), px, px + 4);
           last_k = k;
         }

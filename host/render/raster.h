@@ -86,8 +86,13 @@ void make_window_spans(WindowMask& window);
 // again instead of sampling afresh: a gauge's sprites and needles mostly stand
 // still from one frame to the next. The samples do not depend on what lies
 // under them or on the tone, so the pixels come out exactly as sampled ones.
+//
+// A drawing whose mapping changed at the frame before as well is taking a new
+// mapping every frame: its samples are not kept (valid stays false) until it
+// stands still for a frame.
 struct SampledLayer {
   bool valid = false;
+  bool changed = false;  // the drawing before this one changed the mapping (or what it draws)
   const Image* picture = nullptr;
   const WindowMask* window = nullptr;
   int32_t wx = 0, wy = 0;
@@ -121,6 +126,13 @@ void draw_mapped(Image& dst, const Image& src, const Affine& screen_to_src, Rect
 void draw_mapped(Image& dst, const Picture& src, const Affine& screen_to_src, Rect area, Tone tone,
                  const WindowMask* window = nullptr, int32_t wx = 0, int32_t wy = 0, SampledLayer* layer = nullptr,
                  Edges edges = {});
+
+// The loop that samples mapped pictures: four pixels at a time with gathers
+// where the CPU has AVX2 (the default, `widest`), or one pixel at a time
+// (`single`, what a CPU without them runs). Both give the same pixels to the
+// bit; the choice is for comparing them. Not thread-safe: set it before drawing.
+enum class Sampling { widest, single };
+void use_sampling(Sampling sampling);
 
 // One colour through a coverage mask (a glyph), top left at (x, y), within `clip`.
 void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,

@@ -1,6 +1,7 @@
 #include "vortane/host/draw_list.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "vortane/caches.h"
 #include "vortane/host/bitmaps.h"
@@ -129,6 +130,25 @@ void place_gauge_into(DrawList& list, const GaugeModule& module, Lighting lighti
     kind_row(state.element->kind).place(state, placing);
   }
   list.items.resize(placed);
+}
+
+bool draws_alike(const DrawItem& a, const DrawItem& b) {
+  if (a.kind != b.kind || a.element != b.element || a.tone != b.tone || !(a.clip == b.clip)) return false;
+  if (a.kind == DrawItemKind::text)
+    return a.text == b.text && a.font == b.font && a.weight == b.weight && a.colour == b.colour &&
+           a.box.x == b.box.x && a.box.y == b.box.y && a.box.width == b.box.width && a.box.height == b.box.height;
+  if (a.resource_id != b.resource_id || std::memcmp(&a.transform, &b.transform, sizeof a.transform) != 0) return false;
+  if (a.window.has_value() != b.window.has_value()) return false;
+  return !a.window || (a.window->resource_id == b.window->resource_id &&
+                       a.window->position.x == b.window->position.x && a.window->position.y == b.window->position.y &&
+                       a.edges == b.edges);
+}
+
+bool draws_alike(const DrawList& a, const DrawList& b) {
+  if (a.width != b.width || a.height != b.height || a.items.size() != b.items.size()) return false;
+  for (size_t i = 0; i < a.items.size(); ++i)
+    if (!draws_alike(a.items[i], b.items[i])) return false;
+  return true;
 }
 
 }  // namespace vortane::host::render

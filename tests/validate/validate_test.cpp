@@ -117,17 +117,6 @@ TEST(Validate, EachBrokenModuleFailsTheCheckMadeForItAndNoOther) {
   EXPECT_EQ(records.summary.value("failed", -1), static_cast<int>(failing));
 }
 
-// What the checks find in the gauges that is known and not mended yet: each
-// must still be found, and nothing else.
-struct Known {
-  const char* gauge;
-  const char* check;
-  const char* says;
-};
-const Known kKnown[] = {
-    {"pfd", "render", "hole in element 2 (sprite)"},  // the attitude texture ends about 10 degrees of pitch out
-};
-
 TEST(Validate, TheGaugesPassEveryCheckAtTheHighestStrictness) {
   std::vector<std::string> gauges;
   std::istringstream list(VORTANE_VALIDATE_GAUGES);
@@ -136,15 +125,12 @@ TEST(Validate, TheGaugesPassEveryCheckAtTheHighestStrictness) {
   std::vector<std::string> args = {"validate", "--strictness", "10", "--cycle-budget", "100000", "--json"};
   for (const std::string& file : module_files(gauge_module_dir(), gauges)) args.push_back(file);
   const ProbeRun run = run_panel(args);
-  EXPECT_EQ(run.status, std::size(kKnown) == 0 ? 0 : 1) << run.errors;
+  EXPECT_EQ(run.status, 0) << run.errors;
   const Records records = records_of(run);
   const std::string seed = records.head.value("seed", "");
   for (const std::string& gauge : gauges) {
-    const Known* known = nullptr;
-    for (const Known& k : kKnown)
-      if (gauge == k.gauge) known = &k;
     SCOPED_TRACE("seed " + seed);
-    expect_only(records, gauge, known != nullptr ? known->check : nullptr, known != nullptr ? known->says : "");
+    expect_only(records, gauge, nullptr, "");
     const json& timing = records.checks.at(gauge).at("timing");
     EXPECT_TRUE(timing.contains("figures") && timing["figures"].contains("cycle_median_us")) << gauge;
   }

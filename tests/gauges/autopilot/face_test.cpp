@@ -174,7 +174,9 @@ TEST(AutopilotFace, KnobMarksTurnWithTheirValues) {
 }
 
 // The wheel's strip runs its whole length over -3000 to 3000: the window shows
-// its first 49 rows at -3000 and its last 49 at 3000, and holds them beyond.
+// its first 49 rows at -3000 and its last 49 at 3000. Beyond, it rolls on as
+// far as it has strip: until its end stands at the window's middle, the half
+// past the end showing no rib.
 TEST(AutopilotFace, WheelRollsOverItsRange) {
   struct Step {
     const char* script;
@@ -182,15 +184,20 @@ TEST(AutopilotFace, WheelRollsOverItsRange) {
   } steps[] = {
       {"set 120 -3000", 0},
       {"set 120 3000", 291},
-      {"set 120 -9000", 0},
-      {"set 120 1e9", 291},
   };
   std::vector<std::string> setups;
   for (const Step& s : steps) setups.push_back(s.script);
+  setups.push_back("set 120 -9000");
+  setups.push_back("set 120 1e9");
   const auto pictures = render_states("autopilot", setups);
-  ASSERT_EQ(pictures.size(), std::size(steps));
+  ASSERT_EQ(pictures.size(), std::size(steps) + 2);
   for (size_t i = 0; i < std::size(steps); ++i)
     EXPECT_EQ(rib_rows(pictures[i]), ribs_from(steps[i].first_row)) << "step " << i << ": " << steps[i].script;
+  const auto low = rib_rows(pictures[2]), high = rib_rows(pictures[3]);
+  EXPECT_GE(low.size(), 4u);
+  EXPECT_GE(high.size(), 4u);
+  for (int row : low) EXPECT_GE(row, 24) << "below the range: a rib above the strip's first row";
+  for (int row : high) EXPECT_LE(row, 24) << "above the range: a rib below the strip's last row";
 }
 
 // Every label reads at a glance: capitals at least 7 pixels tall (inked rows,

@@ -72,9 +72,11 @@ constexpr double kIndex = combi::tape_window.x + combi::tape_window_width / 2.0;
 
 // Where the long mark for an airspeed stands on the face when the tape shows
 // `shown`: the tape carries it on the middle of its zero column moved by the
-// scale, and the host slides the tape left by the same scale.
+// scale, and the host slides the tape left by the same scale; past the
+// tape's range it slides on until the tape's end reaches the window's middle.
 double mark_on_face(double airspeed, double shown) {
-  const double held = std::clamp(shown, combi::airspeed_least, combi::airspeed_most);
+  const double reach = combi::tape_window_width / 2.0 / combi::tape_pixels_per_unit;
+  const double held = std::clamp(shown, combi::airspeed_least - reach, combi::airspeed_most + reach);
   return kIndex + (airspeed - held) * combi::tape_pixels_per_unit;
 }
 
@@ -102,7 +104,8 @@ std::vector<double> long_marks(const Picture& picture) {
 }
 
 TEST(CombiFace, AirspeedTapeShowsItsMarksAtTheRightPlaces) {
-  // A long mark every 50 units; the speed is held to the tape's range. At 470
+  // A long mark every 50 units; past the tape's range it runs on as far as it
+  // has tape. At 470
   // the pointer stands two short marks past 450, not at 465.
   const double speeds[] = {0, 200, 470, 120, 333, 600, -20};
   std::vector<std::string> setups;

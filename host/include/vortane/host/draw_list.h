@@ -104,6 +104,12 @@ struct DrawList {
   std::vector<DrawItem> items;
 };
 
+// True when two items draw the same pixels wherever either is drawn: every
+// field equal, the transform's to the bit.
+bool draws_alike(const DrawItem& a, const DrawItem& b);
+// The same for two lists, item by item (the module's name aside).
+bool draws_alike(const DrawList& a, const DrawList& b);
+
 // The size of each bitmap of a module, as placing needs them.
 struct PictureSize {
   int32_t width = 0;

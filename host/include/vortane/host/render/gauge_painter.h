@@ -48,7 +48,8 @@ class GaugePainter {
   // Into an existing frame of the face's size: cleared, then drawn.
   void paint_into(Image& frame, const PaintOptions& options = {});
   // Into a frame the painter keeps, valid until its next paint: frame after
-  // frame draws into the same picture.
+  // frame draws into the same picture, and a frame whose list draws the same
+  // as the latest one's leaves it as it is.
   const Image& paint_face(const PaintOptions& options = {});
   // The items of a draw list of this painter's module, over what the frame holds.
   void draw(Image& frame, const DrawList& list);
@@ -81,6 +82,8 @@ class GaugePainter {
   raster::SampledLayer* layer_for(size_t element);
   DrawList list_;  // placed afresh each frame, its storage kept
   Image face_;
+  DrawList face_list_;  // what face_ was drawn from
+  bool face_drawn_ = false;
 };
 
 }  // namespace vortane::host::render
