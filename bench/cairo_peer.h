@@ -70,7 +70,7 @@ class CairoPeer {
     Box ink;
   };
   struct Window {
-    Surface shows;    // A8: 255 where the picture shows
+    Surface shows;                 // A8: 255 where the picture shows
     std::vector<Box> shows_boxes;  // the same as rectangles
     Picture overlay;
     int32_t width = 0, height = 0;

@@ -56,8 +56,8 @@ struct Panel {
   render::Fonts fonts;
   render::PanelLayout layout;
   std::map<std::string, std::unique_ptr<render::GaugePainter>> painters;
-  std::map<std::string, std::unique_ptr<CairoPeer>> peers;       // windows as clips
-  std::map<std::string, std::unique_ptr<CairoPeer>> masking;     // windows as masks
+  std::map<std::string, std::unique_ptr<CairoPeer>> peers;    // windows as clips
+  std::map<std::string, std::unique_ptr<CairoPeer>> masking;  // windows as masks
   std::map<std::string, std::unique_ptr<PixmanPeer>> pixman;
   std::map<std::string, render::DrawList> lists;  // the peers', placed afresh each frame
 
@@ -268,7 +268,8 @@ int main(int argc, char** argv) {
       }
       state.counters["pixels"] = static_cast<double>(gp->width()) * gp->height();
     });
-    register_gauge_peers(p, g.module, g.module, [](int64_t) {}, false);
+    register_gauge_peers(
+        p, g.module, g.module, [](int64_t) {}, false);
     floors(g.module, static_cast<size_t>(gp->width()) * static_cast<size_t>(gp->height()));
   }
   register_panel(p, "panel", p->layout, true, false, true);

@@ -43,9 +43,10 @@ int32_t held(double v, int32_t lo, int32_t hi) {
 
 }  // namespace
 
-Box picture_bounds(const DrawItem& item, const Box& ink, int32_t face_width, int32_t face_height,
-                   int32_t window_width, int32_t window_height) {
-  const Box within = Box{item.clip.x0, item.clip.y0, item.clip.x1, item.clip.y1}.intersect({0, 0, face_width, face_height});
+Box picture_bounds(const DrawItem& item, const Box& ink, int32_t face_width, int32_t face_height, int32_t window_width,
+                   int32_t window_height) {
+  const Box within =
+      Box{item.clip.x0, item.clip.y0, item.clip.x1, item.clip.y1}.intersect({0, 0, face_width, face_height});
   constexpr int32_t kFar = 1 << 28;
   if (item.window) {
     // The window's own colours show wherever the picture lies: the whole window.

@@ -281,8 +281,7 @@ void paint_panel_pixman(pixman_image_t* panel, const host::render::PanelLayout& 
       peer.draw(face.get(), 0, 0, list);
       const double sx = static_cast<double>(list.width) / g.width, sy = static_cast<double>(list.height) / g.height;
       set_mapping(face.get(), sx, 0, 0, sy, -g.x * sx, -g.y * sy);
-      pixman_image_composite32(PIXMAN_OP_OVER, face.get(), nullptr, panel, g.x, g.y, 0, 0, g.x, g.y, g.width,
-                               g.height);
+      pixman_image_composite32(PIXMAN_OP_OVER, face.get(), nullptr, panel, g.x, g.y, 0, 0, g.x, g.y, g.width, g.height);
     }
   }
 }

@@ -25,8 +25,8 @@ struct Noise {
 
 // One mechanical strike at `at` seconds: a tone and a burst of noise, both
 // dying away exponentially.
-void strike(std::vector<double>& out, double at, double tone_hz, double tone_decay, double noise_decay,
-            double level, Noise& noise) {
+void strike(std::vector<double>& out, double at, double tone_hz, double tone_decay, double noise_decay, double level,
+            Noise& noise) {
   const size_t first = static_cast<size_t>(at * kRate);
   for (size_t i = first; i < out.size(); ++i) {
     const double t = static_cast<double>(i - first) / kRate;
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   strike(click, 0.0, 3200, 0.004, 0.0015, 0.9, noise);
 
   std::vector<double> toggle(static_cast<size_t>(0.090 * kRate));
-  strike(toggle, 0.0, 900, 0.010, 0.003, 0.8, noise);    // the lever leaves its stop
+  strike(toggle, 0.0, 900, 0.010, 0.003, 0.8, noise);     // the lever leaves its stop
   strike(toggle, 0.028, 1800, 0.008, 0.002, 1.0, noise);  // and snaps into the other
 
   if (!write_wav(dir + "/CLICK.WAV", click) || !write_wav(dir + "/SWITCH.WAV", toggle)) {

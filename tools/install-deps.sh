@@ -19,7 +19,7 @@ elif [ "${1:-}" = windows ]; then
   )
 else
   packages=(
-    cmake g++ make pkg-config
+    cmake g++ make pkg-config clang-format
     libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
     libfreetype-dev libpng-dev fonts-liberation
     libcpp-httplib-dev chromium

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, step by step:
+#   layout     every C and C++ file laid out as .clang-format says
 #   default    the plain build and its tests
 #   sanitize   the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   windows    the Windows cross builds: static checks of both architectures,
 #              and the 64-bit build's conformance with the native one under Wine
-# With no arguments all three run; name steps to run only those
+# With no arguments all four run; name steps to run only those
 # (tools/test.sh windows). A step that fails does not stop the ones after
 # it; at the end a summary gives each part's time and the tests run, passed,
 # failed and skipped in it, and the script fails if anything did.
@@ -12,12 +13,12 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 steps=("$@")
-[ ${#steps[@]} -eq 0 ] && steps=(default sanitize windows)
+[ ${#steps[@]} -eq 0 ] && steps=(layout default sanitize windows)
 for step in "${steps[@]}"; do
   case "$step" in
-    default | sanitize | windows) ;;
+    layout | default | sanitize | windows) ;;
     *)
-      echo "tools/test.sh: unknown step '$step' (default, sanitize, windows)" >&2
+      echo "tools/test.sh: unknown step '$step' (layout, default, sanitize, windows)" >&2
       exit 2
       ;;
   esac
@@ -75,6 +76,7 @@ tests() {
 
 for step in "${steps[@]}"; do
   case "$step" in
+    layout) build layout tools/check-layout.sh ;;
     default | sanitize)
       build "$step" bash -c "cmake --preset $step >/dev/null && cmake --build --preset $step" &&
         tests "$step" "$step"

@@ -31,11 +31,8 @@ void run_gauge_service(const GaugeLifecycle& life, int32_t service) {
         if (life.first_draw_reset != nullptr) life.first_draw_reset();
       }
       break;
-    case kServiceKill:
-      sound_kill(*life.sound);
-      break;
-    default:
-      break;
+    case kServiceKill: sound_kill(*life.sound); break;
+    default: break;
   }
 }
 
@@ -62,9 +59,7 @@ void run_gauge(const GaugeDefinition& gauge, int32_t service) {
   run_gauge_service(life, service);
 }
 
-void send_key_event(uint32_t event) {
-  host_services()->trigger_key_event(event, 0);
-}
+void send_key_event(uint32_t event) { host_services()->trigger_key_event(event, 0); }
 
 int32_t named_read(const ModuleVariable& slot) { return *static_cast<const int32_t*>(slot.binding); }
 

@@ -9,7 +9,7 @@ int32_t wrap_to_int32(double value) {
   if (std::isnan(value)) return 0;
   const double whole = std::trunc(value);
   int64_t wide;
-  if (whole >= 9223372036854775808.0) {          // 2^63: beyond the signed range
+  if (whole >= 9223372036854775808.0) {  // 2^63: beyond the signed range
     wide = INT64_MAX;
   } else if (whole < -9223372036854775808.0) {
     wide = INT64_MIN;

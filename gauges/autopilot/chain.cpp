@@ -1,9 +1,11 @@
+// clang-format off
 // The element chain, in draw order from the panel face up: the ten mode
 // lamps, the nineteen labels, then the knobs and the vertical-speed wheel.
 #include "autopilot.h"
 #include "geometry.h"
 #include "vortane/readouts.h"
 #include "autopilot/bitmaps.h"
+// clang-format on
 
 namespace vortane::autopilot {
 namespace {
@@ -28,6 +30,7 @@ constexpr StringElement label_at(PixelPoint position, BoxSize box, Element** chi
   return string_at(position, box, token(0), {0xffffff, 0x80ffff, 0x000000}, "Arial", lit_label<format>, children);
 }
 
+// clang-format off
 // A knob turned by its rotation value with scale -1 (clockwise as the value
 // grows), not shifted; the sprite's window lies at the panel origin.
 constexpr SpriteElement knob_at(uint32_t resource, PixelPoint centre, uint32_t rotation_token,
@@ -43,6 +46,7 @@ constexpr SpriteElement knob_at(uint32_t resource, PixelPoint centre, uint32_t r
       .rotation_callback = rotation,
   };
 }
+// clang-format on
 
 extern StaticImageElement panel_face;
 extern IconElement nav_dots_105, ap_eng_dots, lvl_dots, hdg_dots, appr_dots, bc_dots, alt_dots, nav_dots_114,
@@ -97,6 +101,7 @@ StringElement wheel_up          = label_at<"UP%400.0f">(          {528, 78}, { 5
 SpriteElement crs_knob_sprite   = knob_at(bitmaps::crs_knob,   crs_knob,   tokens::course, unlit_own<Axis::rotation>, followed_by<vs_wheel>);
 // clang-format on
 
+// clang-format off
 // The wheel strip rolls over its whole length between -3000 and 3000.
 MovingImageElement vs_wheel = {
     .element = element_at(ElementKind::moving_image, bitmaps::vs_wheel, wheel_window, {0, 0},
@@ -106,6 +111,7 @@ MovingImageElement vs_wheel = {
     .x_callback = unlit_own<Axis::x>,
     .y_callback = unlit_own<Axis::y>,
 };
+// clang-format on
 
 // clang-format off
 SpriteElement alt_knob_sprite   = knob_at(bitmaps::alt_knob,   alt_knob,   tokens::selected_altitude, unlit_own<Axis::rotation>, followed_by<hdg_knob_sprite>);

@@ -1,7 +1,9 @@
+// clang-format off
 // Standby compass: a card turned by the heading behind a fixed aircraft outline.
 #include "geometry.h"
 #include "vortane/gauge.h"
 #include "compass/bitmaps.h"
+// clang-format on
 
 namespace vortane {
 namespace {
@@ -16,6 +18,7 @@ StaticImageElement background = {
     .element = element_at(ElementKind::static_image, compass::bitmaps::background, {0, 0}, {0, 0}, followed_by<card>),
 };
 
+// clang-format off
 // Turned about the card's centre by the heading, counter-clockwise, so the
 // heading's graduation comes to the top under the aircraft's nose.
 SpriteElement card = {
@@ -28,6 +31,7 @@ SpriteElement card = {
     .y_callback = lit_own_y,
     .rotation_callback = lit_own_rotation,
 };
+// clang-format on
 
 Element* root = &background.element;
 

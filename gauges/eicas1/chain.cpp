@@ -1,9 +1,11 @@
+// clang-format off
 // The element chain, in draw order from the black screen up: the painted
 // dials, the needles and readouts of both engines, the right column, the
 // labels, and the screen cover over everything.
 #include "eicas1.h"
 #include "geometry.h"
 #include "eicas1/bitmaps.h"
+// clang-format on
 
 namespace vortane::eicas1 {
 namespace {

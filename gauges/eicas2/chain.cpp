@@ -1,3 +1,4 @@
+// clang-format off
 // The element chain, in draw order from the black screen up: the painted
 // scales, the trims, the fixed cabin readings, the status messages, the APU
 // block under its cover, the cabin altitude, the stabiliser trim pointer, the
@@ -5,6 +6,7 @@
 #include "eicas2.h"
 #include "geometry.h"
 #include "eicas2/bitmaps.h"
+// clang-format on
 
 namespace vortane::eicas2 {
 namespace {

@@ -1,9 +1,11 @@
+// clang-format off
 // The element chain, in draw order from the panel face up: the two lamps,
 // the 32 labels, then the five levers.
 #include "elecpanel.h"
 #include "geometry.h"
 #include "vortane/readouts.h"
 #include "elecpanel/bitmaps.h"
+// clang-format on
 
 namespace vortane::elecpanel {
 namespace {

@@ -7,6 +7,7 @@ namespace {
 
 constexpr uint32_t kToggleBatteryMaster = keys::battery_master;
 
+// clang-format off
 int32_t VORTANE_CALL dc_upper_half(PixelPoint*, uint32_t) { press_upper_half(dc_button, gauge_sound); return 0; }
 int32_t VORTANE_CALL dc_lower_half(PixelPoint*, uint32_t) { press_lower_half(dc_button, gauge_sound); return 0; }
 int32_t VORTANE_CALL ac_upper_half(PixelPoint*, uint32_t) { press_upper_half(ac_button, gauge_sound); return 0; }
@@ -17,6 +18,7 @@ int32_t VORTANE_CALL battery(PixelPoint*, uint32_t) { key_event_switch(kToggleBa
 int32_t VORTANE_CALL gen1(PixelPoint*, uint32_t) { toggle_switch(gen1_switch, gauge_sound); return 0; }
 int32_t VORTANE_CALL apu_gen(PixelPoint*, uint32_t) { toggle_switch(apu_gen_switch, gauge_sound); return 0; }
 int32_t VORTANE_CALL gen2(PixelPoint*, uint32_t) { toggle_switch(gen2_switch, gauge_sound); return 0; }
+// clang-format on
 
 }  // namespace
 

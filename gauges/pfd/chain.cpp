@@ -39,6 +39,7 @@ constexpr uint32_t amber = 0x4080ff;
 constexpr const char* arial = "Arial";
 constexpr const char* arial_narrow = "Arial Narrow";
 
+// clang-format off
 // A picture turned on the heading rose about its centre, at its own size.
 constexpr SpriteElement on_rose(uint32_t resource, ModuleVariable x_source, double x_scale,
                                 ModuleVariable rotation_source, double rotation_scale, ElementCallback rotation,
@@ -54,7 +55,9 @@ constexpr SpriteElement on_rose(uint32_t resource, ModuleVariable x_source, doub
       .rotation_callback = rotation,
   };
 }
+// clang-format on
 
+// clang-format off
 // A picture sliding up and down behind its window.
 constexpr MovingImageElement sliding(uint32_t resource, PixelPoint window, ModuleVariable y_source, double y_min,
                                      double y_max, ElementCallback x, ElementCallback y, Element** children) {
@@ -66,6 +69,7 @@ constexpr MovingImageElement sliding(uint32_t resource, PixelPoint window, Modul
       .y_callback = y,
   };
 }
+// clang-format on
 
 // The altitude tape and drums, each placing the altitude its own way.
 constexpr MovingImageElement by_altitude(uint32_t resource, const Tape& tape, ElementCallback y, Element** children) {
@@ -103,6 +107,7 @@ StaticImageElement screen = {
 IconElement scale_overlay =
     icon_at(bitmaps::scale_overlay, overlay_position, 2, lit_own_value, followed_by<attitude_sphere>);
 
+// clang-format off
 // Pitches along its own vertical and turns clockwise with the bank; the one
 // picture drawn at less than its size.
 SpriteElement attitude_sphere = {
@@ -116,10 +121,13 @@ SpriteElement attitude_sphere = {
     .y_callback = lit_own_y,
     .rotation_callback = lit_own_rotation,
 };
+// clang-format on
 
+// clang-format off
 // Turned by the heading, which brings the heading's graduation to the top.
 SpriteElement heading_rose = on_rose(bitmaps::heading_rose, token(0), 0, token(kHeading), 1, lit_own_rotation,
                                      followed_by<bank_pointer_needle>);
+// clang-format on
 
 NeedleElement bank_pointer_needle =
     needle_at(bitmaps::bank_pointer, attitude_centre, bank_pointer_pivot_in_bitmap, token(0),
@@ -150,6 +158,7 @@ StringElement selected_mach      = string_at({  8, 230}, {325, 24}, token(kSelec
 StringElement barometric_setting = string_at({252, 230}, { 81, 24}, token(kBarometricInches), {light_blue, yellow,      0}, arial, barometric_readout,        followed_by<glideslope_pointer>);
 // clang-format on
 
+// clang-format off
 // Shown only while a glideslope is received; moves down with positive deviation.
 SliderElement glideslope_pointer = {
     .element = element_at(ElementKind::slider, bitmaps::glideslope_pointer, glideslope_pointer_rest, {0, 0},
@@ -159,6 +168,7 @@ SliderElement glideslope_pointer = {
     .x_callback = glideslope_x,
     .y_callback = glideslope_y,
 };
+// clang-format on
 
 SpriteElement heading_bug =
     on_rose(bitmaps::heading_bug, token(0), 0, token(0), -1, selected_heading_on_rose, followed_by<gps_word>);
@@ -185,9 +195,12 @@ StringElement vertical_speed_digits = string_at({298, 325}, {35, 22}, token(0), 
 SpriteElement bearing_pointer =
     on_rose(bitmaps::bearing_pointer, token(0), 0, token(kBearing), -1, lit_own_rotation, followed_by<height>);
 
+// clang-format off
 StringElement height = string_at({193, 232}, {140, 27}, token(0), {magenta, yellow, 0}, arial, height_readout,
                                  followed_by<fd_pitch_bar>);
+// clang-format on
 
+// clang-format off
 // The flight director bars, shown together; each slides inside the square
 // window around the attitude centre by command minus attitude. A pitch
 // command above the attitude stands the bar above the aircraft symbol, as the
@@ -200,7 +213,9 @@ MovingImageElement fd_pitch_bar = {
     .x_callback = fd_pitch_bar_x,
     .y_callback = fd_pitch_bar_y,
 };
+// clang-format on
 
+// clang-format off
 MovingImageElement fd_roll_bar = {
     .element = element_at(ElementKind::moving_image, bitmaps::fd_roll_bar, flight_director_window, {0, 0},
                           followed_by<mach_text>),
@@ -209,15 +224,20 @@ MovingImageElement fd_roll_bar = {
     .x_callback = fd_roll_bar_x,
     .y_callback = fd_roll_bar_y,
 };
+// clang-format on
 
+// clang-format off
 StringElement mach_text = string_at({8, 24}, {325, 24}, token(0), {white, yellow, 0}, arial, mach_readout,
                                     followed_by<speed_bug>);
+// clang-format on
 
 MovingImageElement speed_bug = sliding(bitmaps::speed_bug, speed_bug_window, token(0), speed_bug_range,
                                        -speed_bug_range, speed_bug_x, speed_bug_y, followed_by<selected_heading_text>);
 
+// clang-format off
 StringElement selected_heading_text = string_at({77, 229}, {256, 27}, token(0), {white, pale_yellow, 0},
                                                 arial_narrow, selected_heading_readout, followed_by<screen_cover_icon>);
+// clang-format on
 
 // Last, so that while "display" is 0 it covers everything.
 IconElement screen_cover_icon = icon_at(bitmaps::screen_cover, {0, 0}, 2, screen_cover<display>, nullptr);

@@ -1,7 +1,9 @@
+// clang-format off
 // Standby attitude indicator: attitude ball, bank pointer and inclinometer.
 #include "geometry.h"
 #include "vortane/gauge.h"
 #include "standbyatt/bitmaps.h"
+// clang-format on
 
 namespace vortane {
 namespace {
@@ -31,11 +33,14 @@ extern NeedleElement pointer;
 extern IconElement tube;
 extern SliderElement slip_ball;
 
+// clang-format off
 StaticImageElement background = {
     .element = element_at(ElementKind::static_image, standbyatt::bitmaps::background, {0, 0}, {0, 0},
                           followed_by<ball>),
 };
+// clang-format on
 
+// clang-format off
 // Pitches along its own vertical and turns clockwise with the bank.
 SpriteElement ball = {
     .element = element_at(ElementKind::sprite, standbyatt::bitmaps::ball, {0, 0}, standbyatt::ball_centre,
@@ -48,11 +53,13 @@ SpriteElement ball = {
     .y_callback = lit_own_y,
     .rotation_callback = lit_own_rotation,
 };
+// clang-format on
 
 NeedleElement pointer =
     needle_at(standbyatt::bitmaps::bank_pointer, standbyatt::ball_centre, standbyatt::pointer_pivot_in_bitmap, token(0),
               needle_scale<standbyatt::bank_scale>, bank_pointer, followed_by<tube>);
 
+// clang-format off
 IconElement tube = {
     .element = element_at(ElementKind::icon, standbyatt::bitmaps::tube, standbyatt::tube_position, {0, 0},
                           followed_by<slip_ball>),
@@ -60,7 +67,9 @@ IconElement tube = {
     .switch_type = 3, .image_count = 2,
     .callback = lit_own_value,
 };
+// clang-format on
 
+// clang-format off
 // 26.5 pixels for 127 units of slip.
 SliderElement slip_ball = {
     .element = element_at(ElementKind::slider, standbyatt::bitmaps::slip_ball, standbyatt::slip_ball_rest, {0, 0},
@@ -70,6 +79,7 @@ SliderElement slip_ball = {
     .x_callback = lit_own_x,
     .y_callback = lit_own_y,
 };
+// clang-format on
 
 Element* root = &background.element;
 

@@ -8,8 +8,8 @@
 
 #include "raster.h"
 #include "vortane/host/bitmaps.h"
-#include "vortane/host/render/colour_rules.h"
 #include "vortane/host/printable.h"
+#include "vortane/host/render/colour_rules.h"
 
 namespace vortane::host::render {
 
@@ -123,8 +123,8 @@ void read_panel_picture(PanelLayout& layout, const std::string& source, const st
   layout.background_picture = Image();
   if (layout.background.empty()) return;
   const std::filesystem::path file = picture_dir / (layout.background + ".bmp");
-  const std::string where = printable(source) + ":" + std::to_string(layout.background_line) + ": panel picture " +
-                            printable(file.string());
+  const std::string where =
+      printable(source) + ":" + std::to_string(layout.background_line) + ": panel picture " + printable(file.string());
   std::ifstream in(file, std::ios::binary);
   std::error_code ignored;
   if (!in || std::filesystem::is_directory(file, ignored))

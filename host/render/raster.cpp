@@ -187,8 +187,8 @@ Source source_of(const Image& src, const uint8_t* occupied, int32_t block_column
 // sample() and put() do pixel by pixel, with the same IEEE operations on
 // the coordinates and the same 16-bit lane arithmetic on the channels, the
 // texels fetched with gathers. Returns the first step left undone.
-[[gnu::target("avx2")]] int32_t sample_four_at_a_time(const Source& src, const double* us, const double* vs,
-                                                      int32_t k0, int32_t k1, uint8_t* d, Tone tone) {
+[[gnu::target("avx2")]] int32_t sample_four_at_a_time(const Source& src, const double* us, const double* vs, int32_t k0,
+                                                      int32_t k1, uint8_t* d, Tone tone) {
   const __m256d half = _mm256_set1_pd(0.5), minus_one = _mm256_set1_pd(-1.0), one = _mm256_set1_pd(1.0);
   const __m256d width = _mm256_set1_pd(src.width_d), height = _mm256_set1_pd(src.height_d);
   const __m256d scale = _mm256_set1_pd(256.0);
@@ -202,9 +202,9 @@ Source source_of(const Image& src, const uint8_t* occupied, int32_t block_column
     const __m256d fy = _mm256_sub_pd(_mm256_loadu_pd(vs + k), half);
     // The comparisons also turn NaN away; lanes outside are zeroed before
     // anything is converted.
-    const __m256d inside = _mm256_and_pd(
-        _mm256_and_pd(_mm256_cmp_pd(fx, minus_one, _CMP_GT_OQ), _mm256_cmp_pd(fx, width, _CMP_LT_OQ)),
-        _mm256_and_pd(_mm256_cmp_pd(fy, minus_one, _CMP_GT_OQ), _mm256_cmp_pd(fy, height, _CMP_LT_OQ)));
+    const __m256d inside =
+        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(fx, minus_one, _CMP_GT_OQ), _mm256_cmp_pd(fx, width, _CMP_LT_OQ)),
+                      _mm256_and_pd(_mm256_cmp_pd(fy, minus_one, _CMP_GT_OQ), _mm256_cmp_pd(fy, height, _CMP_LT_OQ)));
     if (_mm256_movemask_pd(inside) == 0) continue;
     const __m256d gx = _mm256_and_pd(fx, inside), gy = _mm256_and_pd(fy, inside);
     // Truncating a value above -1 after adding 1 is its floor plus 1.
@@ -216,19 +216,19 @@ Source source_of(const Image& src, const uint8_t* occupied, int32_t block_column
     if (src.occupied != nullptr) {
       // Lanes outside read block 0: their coordinates were zeroed.
       alignas(16) int32_t block[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(block),
-                      _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(_mm_add_epi32(y0, ones), 3),
-                                                    _mm_set1_epi32(src.block_columns)),
-                                    _mm_srai_epi32(_mm_add_epi32(x0, ones), 3)));
+      _mm_store_si128(
+          reinterpret_cast<__m128i*>(block),
+          _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(_mm_add_epi32(y0, ones), 3), _mm_set1_epi32(src.block_columns)),
+                        _mm_srai_epi32(_mm_add_epi32(x0, ones), 3)));
       const __m128i found = _mm_setr_epi32(src.occupied[block[0]], src.occupied[block[1]], src.occupied[block[2]],
                                            src.occupied[block[3]]);
       lanes = _mm_andnot_si128(_mm_cmpeq_epi32(found, zero), lanes);
     }
     if (_mm_movemask_epi8(lanes) == 0) continue;
-    const __m128i wx = _mm256_cvttpd_epi32(
-        _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(gx, _mm256_cvtepi32_pd(x0)), scale), half));
-    const __m128i wy = _mm256_cvttpd_epi32(
-        _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(gy, _mm256_cvtepi32_pd(y0)), scale), half));
+    const __m128i wx =
+        _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(gx, _mm256_cvtepi32_pd(x0)), scale), half));
+    const __m128i wy =
+        _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(gy, _mm256_cvtepi32_pd(y0)), scale), half));
     // Texels beyond the picture read as transparent.
     const __m128i left_in = _mm_cmpgt_epi32(x0, _mm_set1_epi32(-1));
     const __m128i right_in = _mm_cmplt_epi32(_mm_add_epi32(x0, ones), w);
@@ -274,12 +274,12 @@ Source source_of(const Image& src, const uint8_t* occupied, int32_t block_column
     const __m256i bottom = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(p01), x_keep),
                                                               _mm256_mullo_epi16(_mm256_cvtepu8_epi16(p11), x_w)),
                                              8);
-    const __m256i down = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(top, y_keep), _mm256_mullo_epi16(bottom, y_w)), 8);
-    const __m128i pixels =
-        _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(down, down), 0x08));
+    const __m256i down =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, y_keep), _mm256_mullo_epi16(bottom, y_w)), 8);
+    const __m128i pixels = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(down, down), 0x08));
     const int found = _mm_movemask_ps(_mm_castsi128_ps(lanes));
-    const int opaque = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), _mm_set1_epi32(255))));
+    const int opaque =
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), _mm_set1_epi32(255))));
     if (tone == kFullTone && (found & opaque) == 0xF) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k * 4), pixels);
       continue;

@@ -64,7 +64,7 @@ struct Picture {
   // texel (x0, y0) has (x0 + 1, y0 + 1) in that block reads.
   int32_t block_columns = 0;
   std::vector<uint8_t> occupied;
-  Rect inked;  // the smallest box holding every nonzero byte (empty when there is none)
+  Rect inked;                  // the smallest box holding every nonzero byte (empty when there is none)
   bool opaque_border = false;  // its edges may go on (render::opaque_border)
 };
 Picture make_picture(Image image);

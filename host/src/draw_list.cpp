@@ -135,13 +135,12 @@ void place_gauge_into(DrawList& list, const GaugeModule& module, Lighting lighti
 bool draws_alike(const DrawItem& a, const DrawItem& b) {
   if (a.kind != b.kind || a.element != b.element || a.tone != b.tone || !(a.clip == b.clip)) return false;
   if (a.kind == DrawItemKind::text)
-    return a.text == b.text && a.font == b.font && a.weight == b.weight && a.colour == b.colour &&
-           a.box.x == b.box.x && a.box.y == b.box.y && a.box.width == b.box.width && a.box.height == b.box.height;
+    return a.text == b.text && a.font == b.font && a.weight == b.weight && a.colour == b.colour && a.box.x == b.box.x &&
+           a.box.y == b.box.y && a.box.width == b.box.width && a.box.height == b.box.height;
   if (a.resource_id != b.resource_id || std::memcmp(&a.transform, &b.transform, sizeof a.transform) != 0) return false;
   if (a.window.has_value() != b.window.has_value()) return false;
-  return !a.window || (a.window->resource_id == b.window->resource_id &&
-                       a.window->position.x == b.window->position.x && a.window->position.y == b.window->position.y &&
-                       a.edges == b.edges);
+  return !a.window || (a.window->resource_id == b.window->resource_id && a.window->position.x == b.window->position.x &&
+                       a.window->position.y == b.window->position.y && a.edges == b.edges);
 }
 
 bool draws_alike(const DrawList& a, const DrawList& b) {

@@ -198,8 +198,7 @@ void place_moving_image(const ElementState& state, Placing& placing) {
   // A tape fills its window along an axis and goes on in its edge's colour
   // where it has run past its end; a smaller picture slides inside it.
   const Edges edges{picture->width >= frame->width, picture->height >= frame->height};
-  placing.add_picture(e.resource_id, Transform{1, 0, 0, 1, px - dx, py - dy}, DrawWindow{*window, e.position},
-                      edges);
+  placing.add_picture(e.resource_id, Transform{1, 0, 0, 1, px - dx, py - dy}, DrawWindow{*window, e.position}, edges);
 }
 
 // --- sprite --------------------------------------------------------------------

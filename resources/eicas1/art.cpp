@@ -111,6 +111,7 @@ Canvas fan_needle() {
 // Three gear boxes, 19 pixels wide, 5 apart.
 enum class Gear { up, transit, down };
 
+// clang-format off
 Canvas gear_boxes(Gear gear) {
   Canvas c(67, 14);
   c.set_mask_backdrop(ink_black);
@@ -135,6 +136,7 @@ Canvas gear_boxes(Gear gear) {
   }
   return c;
 }
+// clang-format on
 
 // Four segments between five white marks; the first `green` filled.
 Canvas flap_scale(int green) {

@@ -52,8 +52,8 @@ TEST(GaugeArt, TableMismatchesAreNamed) {
   EXPECT_THROW(parse_bitmap_table("1100 5 5 8 no prefix\n", "t"), std::runtime_error);
   EXPECT_EQ(table[1].name, "card");
   // A row's name is what the code calls its bitmap: there, an identifier, once.
-  for (const char* bad : {"0x100 10 10 8\n", "0x100 10 10 8 Face\n", "0x100 10 10 8 2face\n",
-                          "0x100 10 10 8 face\n0x1100 5 5 8 face\n"})
+  for (const char* bad :
+       {"0x100 10 10 8\n", "0x100 10 10 8 Face\n", "0x100 10 10 8 2face\n", "0x100 10 10 8 face\n0x1100 5 5 8 face\n"})
     EXPECT_THROW(parse_bitmap_table(bad, "t"), std::runtime_error) << bad;
 
   const auto sixteen = parse_bitmap_table("0x100 10 10 16 face\n0x1200 4 4 24 rich\n", "t");

@@ -24,8 +24,8 @@ TEST(PowerButton, StepsAndClicksOnEveryPress) {
     bool upper;
     int32_t to;
   } cases[] = {
-      {Dark, true, Avail},  {Avail, true, Avail}, {InUse, true, Dark},
-      {Dark, false, Dark},  {Avail, false, InUse}, {InUse, false, InUse},
+      {Dark, true, Avail}, {Avail, true, Avail},  {InUse, true, Dark},
+      {Dark, false, Dark}, {Avail, false, InUse}, {InUse, false, InUse},
   };
   for (const Case& c : cases) {
     played.clear();
@@ -76,8 +76,8 @@ TEST(HeadingRelative, TakesOneTurnOffAbove359Only) {
   struct Case {
     double bearing, heading, expected;
   } cases[] = {
-      {0, 0, 0},          {359, 0, 359},   {359.5, 0, 359.5}, {0, 0.5, -0.5}, {5, 10, 355},
-      {90, 0, 90},        {0, 90, 270},    {720, 0, 720},     {-10, 0, 350}, {270, 271, 359},
+      {0, 0, 0},   {359, 0, 359}, {359.5, 0, 359.5}, {0, 0.5, -0.5}, {5, 10, 355},
+      {90, 0, 90}, {0, 90, 270},  {720, 0, 720},     {-10, 0, 350},  {270, 271, 359},
   };
   for (const Case& c : cases)
     EXPECT_EQ(heading_relative(c.bearing, c.heading), c.expected) << c.bearing << " at heading " << c.heading;

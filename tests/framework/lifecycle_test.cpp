@@ -46,8 +46,10 @@ const NamedVariable named[] = {{"display", &display_slot}, {"rose", &rose_slot}}
 const GaugeLifecycle life = {
     .sound = &sound,
     .first_draw_latch = &latch,
-    .header_variables = header, .header_variable_count = 2,
-    .named_variables = named, .named_variable_count = 2,
+    .header_variables = header,
+    .header_variable_count = 2,
+    .named_variables = named,
+    .named_variable_count = 2,
     .first_draw_reset = [] { ++resets; },
     .update = [] { ++updates; },
 };

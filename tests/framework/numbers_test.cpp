@@ -20,17 +20,17 @@ TEST(WrapToInt32, DefinedForEveryDouble) {
       {0.0, 0},
       {-0.0, 0},
       {12.9, 12},
-      {-12.9, -12},                        // toward zero
+      {-12.9, -12},  // toward zero
       {2147483647.0, 2147483647},
-      {2147483648.0, INT32_MIN},           // low 32 bits of 2^31
-      {4294967296.0 + 5.0, 5},             // tick values wrap
+      {2147483648.0, INT32_MIN},  // low 32 bits of 2^31
+      {4294967296.0 + 5.0, 5},    // tick values wrap
       {-2147483649.0, 2147483647},
       {kNaN, 0},
-      {kInf, -1},                          // held at INT64_MAX, whose low bits are all ones
-      {-kInf, 0},                          // INT64_MIN has zero low bits
+      {kInf, -1},  // held at INT64_MAX, whose low bits are all ones
+      {-kInf, 0},  // INT64_MIN has zero low bits
       {1e300, -1},
       {-1e300, 0},
-      {9223372036854775807.0, -1},         // rounds to 2^63: beyond the range
+      {9223372036854775807.0, -1},  // rounds to 2^63: beyond the range
       {-9223372036854775808.0, 0},
   };
   for (const Case& c : cases) {

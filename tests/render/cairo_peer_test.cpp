@@ -154,8 +154,8 @@ TEST_F(CairoPeerTest, DrawTheDefaultPanelAsTheHostDoesFrameAfterFrame) {
     host_frames.push_back(ours);
     for (const Drawn& peer : panel_by_peers()) {
       const Difference d = compare(ours, peer.image);
-      EXPECT_EQ(d.beyond, 0u) << peer.peer << ", " << f.frame << ": largest difference " << d.largest << " at ("
-                              << d.x << ", " << d.y << ") channel " << d.channel;
+      EXPECT_EQ(d.beyond, 0u) << peer.peer << ", " << f.frame << ": largest difference " << d.largest << " at (" << d.x
+                              << ", " << d.y << ") channel " << d.channel;
     }
   }
   // The moved frame did change the picture: the peers were compared with

@@ -115,8 +115,8 @@ TEST(DrawList, AirspeedTapeSlidesBehindItsWindow) {
   // the window's middle (58.5 pixels).
   struct Case {
     double airspeed, first_column;
-  } cases[] = {{0, 0},           {470, 493},          {235, 246.5},       {-20, -20 * 493.0 / 470},
-               {500, 500 * 493.0 / 470}, {1000, 551.5}, {-1000, -58.5}, {kNaN, 0}};
+  } cases[] = {{0, 0},        {470, 493},     {235, 246.5}, {-20, -20 * 493.0 / 470}, {500, 500 * 493.0 / 470},
+               {1000, 551.5}, {-1000, -58.5}, {kNaN, 0}};
   for (const Case& c : cases) {
     const DrawList list = combi.after({{61, c.airspeed}});
     const DrawItem& tape = item_of(list, kTape);

@@ -114,8 +114,8 @@ struct PictureDir {
     fs::remove_all(dir, ignored);
   }
   void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                       static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   fs::path layout(const std::string& text) const {
     std::ofstream(dir / "t.layout") << text;
@@ -137,8 +137,8 @@ std::vector<uint8_t> panel_picture(int width = 40, int height = 20) {
 TEST(Layout, PanelPictureLiesBetweenTheCanvasAndTheGauges) {
   PictureDir pictures;
   pictures.write("plain.bmp", panel_picture());
-  const PanelLayout layout = read_layout(
-      pictures.layout("canvas 40 20 #102030\nbackground plain\ngauge draw_icon 30 10\n"), pictures.dir);
+  const PanelLayout layout =
+      read_layout(pictures.layout("canvas 40 20 #102030\nbackground plain\ngauge draw_icon 30 10\n"), pictures.dir);
   EXPECT_EQ(layout.background, "plain");
   ASSERT_EQ(layout.background_picture.width, 40);
   Rig rig("icon");
@@ -176,8 +176,8 @@ TEST(Layout, RefusesAPanelPictureItCannotUseNamingTheLine) {
   };
   for (const Case& c : cases) {
     const fs::path file = pictures.layout(std::string("canvas 40 20\nbackground ") + c.name + "\n");
-    const std::string expected = file.string() + ":2: panel picture " + (pictures.dir / c.name).string() + ".bmp" +
-                                 c.message;
+    const std::string expected =
+        file.string() + ":2: panel picture " + (pictures.dir / c.name).string() + ".bmp" + c.message;
     try {
       read_layout(file, pictures.dir);
       ADD_FAILURE() << "accepted the picture " << c.name;

@@ -129,7 +129,8 @@ std::string g_kind;
 // status 1 or 2 and one line on standard error that starts with `refusal`.
 std::string check_ending(const ProgramRun& run, const std::string& refusal, bool may_refuse = true) {
   ++g_endings[g_kind][run.status == 0 ? 0 : 1];
-  if (std::getenv("SWEEP_SHOW") != nullptr) std::fprintf(stderr, "[%s] %d %s", g_kind.c_str(), run.status, run.err.c_str());
+  if (std::getenv("SWEEP_SHOW") != nullptr)
+    std::fprintf(stderr, "[%s] %d %s", g_kind.c_str(), run.status, run.err.c_str());
   if (run.timed_out) return "did not finish in time";
   if (run.status > 2) return "exit status " + std::to_string(run.status) + ":\n" + run.err;
   std::string bad;
@@ -191,22 +192,55 @@ std::string records_case(Rng& rng, const fs::path& module) {
 
 // Values, tokens and integers of the probe's forms, at the edges of their ranges.
 const char* const kValues[] = {
-    "0", "-0", "1", "-1", "nan", "-nan", "inf", "-inf", "NaN", "1e300", "-1e300", "1.7976931348623157e308",
-    "5e-324", "3e-324", "1e-400", "-1e-400", "2147483647.5", "4294967296", "-2147483648", "0x7FFFFFFF", "1.5",
-    "+3", ".5", "0.",
+    "0",           "-0",         "1",      "-1",      "nan",          "-nan",
+    "inf",         "-inf",       "NaN",    "1e300",   "-1e300",       "1.7976931348623157e308",
+    "5e-324",      "3e-324",     "1e-400", "-1e-400", "2147483647.5", "4294967296",
+    "-2147483648", "0x7FFFFFFF", "1.5",    "+3",      ".5",           "0.",
 };
-const char* const kIntegers[] = {"0", "1", "-1", "2", "4", "6", "10", "12", "0x7FFFFFFF", "0xFFFFFFFF",
-                                 "-2147483648", "2147483647", "65535"};
+const char* const kIntegers[] = {"0",  "1",          "-1",         "2",           "4",          "6",    "10",
+                                 "12", "0x7FFFFFFF", "0xFFFFFFFF", "-2147483648", "2147483647", "65535"};
 const char* const kTokens[] = {"0", "1", "2", "83", "364", "0xFFFFFFFF", "4294967295", "65536"};
 // Lines that are wrong, one of which may end a script.
 const char* const kBadLines[] = {
-    "fly 1", "LOAD compass", "set 83", "set -1 0", "set 0x100000000 0", "set 83 1e400", "set 83 --1",
-    "set 83 0x1p3", "set 83 infinity", "setint 1 2147483648", "setint 1 -2147483649", "named a 1.5",
-    "cycle -1", "cycle 100000001", "tick x", "cycle 1 2", "click nothing 1", "service nothing 4",
-    "sound maybe", "lighting dusk", "render", "layout", "load ../compass", "load .", "load a\x01b", "load /",
-    "load no_such_gauge", "dump", "events now", "\x01\x02\x03", "\xff\xfe set 1 1",
+    "fly 1",
+    "LOAD compass",
+    "set 83",
+    "set -1 0",
+    "set 0x100000000 0",
+    "set 83 1e400",
+    "set 83 --1",
+    "set 83 0x1p3",
+    "set 83 infinity",
+    "setint 1 2147483648",
+    "setint 1 -2147483649",
+    "named a 1.5",
+    "cycle -1",
+    "cycle 100000001",
+    "tick x",
+    "cycle 1 2",
+    "click nothing 1",
+    "service nothing 4",
+    "sound maybe",
+    "lighting dusk",
+    "render",
+    "layout",
+    "load ../compass",
+    "load .",
+    "load a\x01b",
+    "load /",
+    "load no_such_gauge",
+    "dump",
+    "events now",
+    "\x01\x02\x03",
+    "\xff\xfe set 1 1",
 };
-const char* const kOdd[] = {"\x01", "\x7f", "\xff\xfe", "\xc3\xa9", "\x1b[2K", "name_with_" "\x02"};
+const char* const kOdd[] = {"\x01",
+                            "\x7f",
+                            "\xff\xfe",
+                            "\xc3\xa9",
+                            "\x1b[2K",
+                            "name_with_"
+                            "\x02"};
 
 template <size_t N>
 const char* one_of(Rng& rng, const char* const (&list)[N]) {
@@ -226,16 +260,29 @@ std::string layout_text(Rng& rng, const std::vector<std::string>& gauges, size_t
   const char* const kPlaces[] = {"0", "10", "-16384", "16384", "-1", "-300", "900"};
   for (const std::string& g : names) {
     std::string line = "gauge " + g + " " + one_of(rng, kPlaces) + " " + one_of(rng, kPlaces);
-    if (below(rng, 3) == 0) line += " " + std::to_string(1 + below(rng, 600)) + " " + std::to_string(1 + below(rng, 600));
+    if (below(rng, 3) == 0)
+      line += " " + std::to_string(1 + below(rng, 600)) + " " + std::to_string(1 + below(rng, 600));
     if (below(rng, 4) == 0) line += "  # placed";
     lines.push_back(line);
   }
   if (below(rng, 3) == 0) lines.insert(lines.begin() + static_cast<long>(below(rng, lines.size() + 1)), "# a comment");
   if (broken) {
-    const char* const kBroken[] = {"canvas 0 10", "canvas -5 5", "canvas 4097 4097", "canvas 16385 1",
-                                   "canvas 99999999999 1", "canvas 10", "canvas 200 200 #GGGGGG", "gauge x 1.5 2",
-                                   "gauge no_such_gauge 0 0", "gauge bad.name 0 0", "gauge a/b 0 0", "wing 1 2",
-                                   "gauge a 0 0 0 0", "gauge a 16385 0", "gauge a 0 0 10", "canvas 1 1\x01"};
+    const char* const kBroken[] = {"canvas 0 10",
+                                   "canvas -5 5",
+                                   "canvas 4097 4097",
+                                   "canvas 16385 1",
+                                   "canvas 99999999999 1",
+                                   "canvas 10",
+                                   "canvas 200 200 #GGGGGG",
+                                   "gauge x 1.5 2",
+                                   "gauge no_such_gauge 0 0",
+                                   "gauge bad.name 0 0",
+                                   "gauge a/b 0 0",
+                                   "wing 1 2",
+                                   "gauge a 0 0 0 0",
+                                   "gauge a 16385 0",
+                                   "gauge a 0 0 10",
+                                   "canvas 1 1\x01"};
     const std::string bad = one_of(rng, kBroken);
     const size_t at = below(rng, lines.size() + 1);
     if (below(rng, 4) == 0 && !lines.empty())
@@ -270,8 +317,12 @@ std::string script_text(Rng& rng, const std::vector<std::string>& modules, const
     switch (below(rng, loaded.empty() ? 8 : 19)) {
       case 0: s << "set " << one_of(rng, kTokens) << " " << one_of(rng, kValues); break;
       case 1: s << "setint " << one_of(rng, kTokens) << " " << one_of(rng, kIntegers); break;
-      case 2: s << "named " << (below(rng, 2) == 0 ? "display" : one_of(rng, kOdd)) << " " << one_of(rng, kIntegers); break;
-      case 3: s << (below(rng, 2) == 0 ? "cycle" : "tick") << (below(rng, 2) == 0 ? "" : " " + std::to_string(below(rng, 4))); break;
+      case 2:
+        s << "named " << (below(rng, 2) == 0 ? "display" : one_of(rng, kOdd)) << " " << one_of(rng, kIntegers);
+        break;
+      case 3:
+        s << (below(rng, 2) == 0 ? "cycle" : "tick") << (below(rng, 2) == 0 ? "" : " " + std::to_string(below(rng, 4)));
+        break;
       case 4: s << "events"; break;
       case 5: s << "sound " << (below(rng, 2) == 0 ? "absent" : "present"); break;
       case 6: s << "lighting " << (below(rng, 2) == 0 ? "day" : "night"); break;
@@ -327,8 +378,7 @@ std::string layout_case(Rng& rng) {
   Scratch dir("sweep-layout");
   const fs::path layout = dir.dir / "panel.layout", out = dir.dir / "panel.png";
   write_file(layout, layout_text(rng, gauge_list(), 3));
-  const ProgramRun run =
-      run_program({panel_program().string(), "render", layout.string(), "-o", out.string()}, "");
+  const ProgramRun run = run_program({panel_program().string(), "render", layout.string(), "-o", out.string()}, "");
   std::string wrong = check_ending(run, "");
   if (!wrong.empty()) return wrong;
   std::error_code ignored;
@@ -403,8 +453,8 @@ const std::vector<OutputKind>& output_kinds() {
          // waiting, and names its copy `got` once the writer has closed its end.
          mkfifo((d / "fifo.png").c_str(), 0600);
          const std::string got = (d / "got").string();
-         const std::string reader =
-             "exec 0<'" + (d / "fifo.png").string() + "'; cat > '" + got + ".part' && mv '" + got + ".part' '" + got + "'";
+         const std::string reader = "exec 0<'" + (d / "fifo.png").string() + "'; cat > '" + got + ".part' && mv '" +
+                                    got + ".part' '" + got + "'";
          if (std::system(("sh -c \"" + reader + "\" &").c_str()) != 0) throw std::runtime_error("no reader");
          return (d / "fifo.png").string();
        },
@@ -510,8 +560,8 @@ int main(int argc, char** argv) {
         }
         if (wrong.empty()) continue;
         ++findings;
-        std::printf("FINDING %s: %s\n  replay: hostile_sweep --seed %" PRIu64 " --case %s\n", id.c_str(),
-                    wrong.c_str(), seed, id.c_str());
+        std::printf("FINDING %s: %s\n  replay: hostile_sweep --seed %" PRIu64 " --case %s\n", id.c_str(), wrong.c_str(),
+                    seed, id.c_str());
         std::fflush(stdout);
       }
     }

@@ -212,7 +212,8 @@ std::vector<Case> cases() {
        },
        says("bitmaps: resource pack entries are not sorted by unique id (at id "), false},
       // The face's bitmap header.
-      {"header_size_small", face_field<uint32_t>(0, 12), says(face + "bitmap header size 12 is not a BITMAPINFOHEADER")},
+      {"header_size_small", face_field<uint32_t>(0, 12),
+       says(face + "bitmap header size 12 is not a BITMAPINFOHEADER")},
       {"header_size_huge", face_field<uint32_t>(0, 0xFFFFFFFF),
        says(face + "bitmap header size 4294967295 is not a BITMAPINFOHEADER")},
       {"width_zero", face_field<int32_t>(4, 0), says(face + "bitmap size 0 x "), false},
@@ -305,8 +306,17 @@ TEST(MalformedModules, EveryCutOfEveryGaugeIsRefusedWithOneLine) {
   for (const std::string& gauge : stress::gauge_list()) {
     const Bytes whole = stress::read_file(stress::module_dir() / (gauge + ".so"));
     const auto eh = get<Elf64_Ehdr>(whole, 0);
-    std::vector<size_t> cuts = {1, 4, 15, 16, 17, 63, 64, eh.e_phoff + sizeof(Elf64_Phdr) / 2,
-                                eh.e_shoff, eh.e_shoff + sizeof(Elf64_Shdr) + 3, whole.size() - 1};
+    std::vector<size_t> cuts = {1,
+                                4,
+                                15,
+                                16,
+                                17,
+                                63,
+                                64,
+                                eh.e_phoff + sizeof(Elf64_Phdr) / 2,
+                                eh.e_shoff,
+                                eh.e_shoff + sizeof(Elf64_Shdr) + 3,
+                                whole.size() - 1};
     for (size_t i = 0; i < eh.e_phnum; ++i) {
       const auto ph = get<Elf64_Phdr>(whole, eh.e_phoff + i * sizeof(Elf64_Phdr));
       if (ph.p_filesz == 0) continue;
@@ -375,8 +385,8 @@ TEST(MalformedModules, ACorruptEndOfAChildrenListIsNotReadPast) {
       ADD_FAILURE() << name << " loaded";
     } catch (const vortane::host::LoadError& e) {
       // Numbered after every element the list reaches, as the walk meets it.
-      EXPECT_EQ(std::string(e.what()),
-                "module " + name + ": element " + std::to_string(elements) + " lies outside the module's writable data");
+      EXPECT_EQ(std::string(e.what()), "module " + name + ": element " + std::to_string(elements) +
+                                           " lies outside the module's writable data");
     }
   }
 }

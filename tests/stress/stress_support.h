@@ -23,10 +23,10 @@ std::filesystem::path fixture_dir();
 std::filesystem::path panel_program();
 
 struct ProgramRun {
-  int status = -1;      // exit status; 128 + signal when killed by one
+  int status = -1;  // exit status; 128 + signal when killed by one
   bool timed_out = false;
-  std::string out;      // standard output
-  std::string err;      // standard error
+  std::string out;  // standard output
+  std::string err;  // standard error
 };
 
 // Runs `argv` (argv[0] a path) with `input` on standard input, within `limit`;

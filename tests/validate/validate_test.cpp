@@ -69,8 +69,7 @@ const Broken kBroken[] = {
     {"edge_areas", "structure", "mouse area 1 (2147483647, 2147483647, 2 x 2) does not lie on the face (40 x 40)"},
     // Gauges that misbehave in one way each.
     {"writes_past_text", "hostile", "element 2 (string) wrote 116 bytes past the end of its 512-byte text"},
-    {"crashes_on_nan", "hostile",
-     "crashed with signal 6 (Aborted) while token 20 = nan, every other variable 0"},
+    {"crashes_on_nan", "hostile", "crashed with signal 6 (Aborted) while token 20 = nan, every other variable 0"},
     {"leaks_sound_library", "sound",
      "with the sound library present: still holds 1 reference to the sound library after its kill (took 2, "
      "released 1)"},
@@ -80,7 +79,7 @@ const Broken kBroken[] = {
 };
 
 const std::vector<std::string> kCheckNames = {"load",   "structure",   "bitmaps", "lifecycle", "sound",      "hostile",
-                                               "clicks", "determinism", "render",  "timing",    "load-cycles"};
+                                              "clicks", "determinism", "render",  "timing",    "load-cycles"};
 
 void expect_only(const Records& records, const std::string& module, const char* failing, const std::string& says) {
   ASSERT_EQ(records.checks.count(module), 1u) << module;

@@ -105,7 +105,8 @@ std::string report_page(uint64_t seed, int strictness, const std::vector<Result>
     if (r.module != current) {
       if (!current.empty()) page += "</table>\n";
       current = r.module;
-      page += "<h2>" + html_escaped(r.module) + "</h2>\n<table><tr><th>check</th><th>result</th><th>why</th>"
+      page += "<h2>" + html_escaped(r.module) +
+              "</h2>\n<table><tr><th>check</th><th>result</th><th>why</th>"
               "<th>pictures</th></tr>\n";
     }
     const char* verdict = validate::verdict_name(r.outcome.verdict);
@@ -182,10 +183,16 @@ void print_json(const Result& r) {
 }
 
 int run(const Options& options) {
-  const uint64_t seed = options.seed ? *options.seed : std::random_device{}() * uint64_t{0x100000000} ^ std::random_device{}();
+  const uint64_t seed =
+      options.seed ? *options.seed : std::random_device{}() * uint64_t{0x100000000} ^ std::random_device{}();
   if (options.json) {
     JsonLine j;
-    j.begin_object().key("seed").string(std::to_string(seed)).key("strictness").integer(options.strictness).end_object();
+    j.begin_object()
+        .key("seed")
+        .string(std::to_string(seed))
+        .key("strictness")
+        .integer(options.strictness)
+        .end_object();
     print_line(j.text());
   } else {
     print_line("panel validate: seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) +
@@ -243,9 +250,9 @@ int run(const Options& options) {
     print_line(j.text());
   } else {
     print_line("summary: " + std::to_string(options.modules.size()) + " module" +
-               (options.modules.size() == 1 ? "" : "s") + ", " + std::to_string(results.size()) + " checks: " +
-               std::to_string(passed) + " passed, " + std::to_string(failed) + " failed, " + std::to_string(skipped) +
-               " skipped" + (failed == 0 ? "" : " (seed " + std::to_string(seed) + ")"));
+               (options.modules.size() == 1 ? "" : "s") + ", " + std::to_string(results.size()) +
+               " checks: " + std::to_string(passed) + " passed, " + std::to_string(failed) + " failed, " +
+               std::to_string(skipped) + " skipped" + (failed == 0 ? "" : " (seed " + std::to_string(seed) + ")"));
   }
   if (options.render_dir) {
     const std::string page = report_page(seed, options.strictness, results);
@@ -305,7 +312,8 @@ int validate_main(int argc, char** argv) {
       options.render_dir = fs::path(argv[++i]);
     } else if (arg == "--timeout" || arg == "--cycle-budget") {
       const auto n = has_value ? whole<uint32_t>(argv[i + 1]) : std::nullopt;
-      if (!n || *n == 0 || *n > 86400 * (arg == "--timeout" ? 1 : 1000)) return fail(std::string(arg) + " needs a positive whole number");
+      if (!n || *n == 0 || *n > 86400 * (arg == "--timeout" ? 1 : 1000))
+        return fail(std::string(arg) + " needs a positive whole number");
       (arg == "--timeout" ? options.timeout : options.budget_us) = *n;
       ++i;
     } else if (arg.size() > 1 && arg[0] == '-') {

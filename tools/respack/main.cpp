@@ -112,8 +112,9 @@ std::vector<uint8_t> build_pack(const std::map<uint32_t, std::vector<uint8_t>>& 
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::puts("usage: vortane-respack OUT.pack BMP...\n"
-              "Packs bitmaps named by resource id (0x1600.bmp) into a module resource pack.");
+    std::puts(
+        "usage: vortane-respack OUT.pack BMP...\n"
+        "Packs bitmaps named by resource id (0x1600.bmp) into a module resource pack.");
     return 0;
   }
   if (argc < 3) {

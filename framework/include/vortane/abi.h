@@ -57,6 +57,7 @@ enum GaugeService : int32_t {
 
 using ModuleHookFn = void(VORTANE_CALL*)();
 
+// clang-format off
 // Exported as `Linkage`. Read by the host once, after loading; never written.
 struct Linkage {
   uint32_t module_id;            // kModuleId
@@ -67,6 +68,7 @@ struct Linkage {
   uint32_t module_version;       // kModuleVersion
   GaugeDescriptor* gauges[2];    // exactly one gauge, then null
 };
+// clang-format on
 
 struct ImportEntry {
   uint32_t id;
@@ -84,6 +86,7 @@ struct ImportTable {
 // ---------------------------------------------------------------------------
 // Variables
 
+// clang-format off
 // One host variable slot. The host fills `value` on lookup_var (header
 // variables) or before an element's callbacks (element source variables);
 // a token of 0 names no variable and keeps the value 0.
@@ -91,7 +94,9 @@ union ModuleVariableValue {
   double number;     // every token but the packed integer ones
   int32_t integer;   // integer-typed tokens: the low four bytes
 };
+// clang-format on
 
+// clang-format off
 struct ModuleVariable {
   uint32_t token;
   void* binding;             // host: named variable storage (at least 32 bits)
@@ -99,6 +104,7 @@ struct ModuleVariable {
   ModuleVariableValue value;
   double second_value;       // host; never read by modules
 };
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Host services
@@ -107,6 +113,7 @@ using LookupVarFn = void(VORTANE_CALL*)(ModuleVariable* slot);
 using InitializeVarByNameFn = void(VORTANE_CALL*)(ModuleVariable* slot, const char* name);
 using TriggerKeyEventFn = int32_t(VORTANE_CALL*)(uint32_t event, int32_t value);
 
+// clang-format off
 // The host's services table: pointer-sized entries, of which modules use three.
 // Their indices give the byte offsets 0x90, 0x9c and 0xa0 on 32-bit platforms.
 struct HostServices {
@@ -117,6 +124,7 @@ struct HostServices {
   LookupVarFn lookup_var;                        // [40] refreshes slot->value; update only
   void* reserved_41[23];
 };
+// clang-format on
 
 inline constexpr size_t kHostServicesEntries = sizeof(HostServices) / sizeof(void*);
 
@@ -136,11 +144,13 @@ enum class ElementKind : uint32_t {
 // table of kinds (element_kinds.h), which counts them.
 inline constexpr ElementKind kLastElementKind = ElementKind::sprite;
 
+// clang-format off
 enum ElementFlags : uint32_t {
   kFlagsAtLoad = 0x83,        // drawing options set in every element; never changed
   kFlagLit = 0x4,             // drawn self-illuminated
   kFlagHidden = 0x40000000,   // this element is skipped; the rest of the chain is drawn
 };
+// clang-format on
 
 inline constexpr uint32_t kNoResource = 0xFFFFFFFF;  // a string has no bitmap
 
@@ -159,6 +169,7 @@ struct HostCondition {
 // nothing else of the element.
 using ElementCallback = double(VORTANE_CALL*)(Element* element);
 
+// clang-format off
 // Common part of every element; the kind-specific records below start with it.
 struct Element {
   ElementKind kind;
@@ -173,6 +184,7 @@ struct Element {
   uint32_t flags;                  // ElementFlags
   uint32_t host_words[2];          // host
 };
+// clang-format on
 
 struct StaticImageElement {
   Element element;
@@ -195,6 +207,7 @@ struct NeedleElement {
   ElementCallback callback;
 };
 
+// clang-format off
 struct StringElement {
   Element element;
   ModuleVariable source[3];  // only the first is used
@@ -209,6 +222,7 @@ struct StringElement {
   uint32_t options;          // 0x4240
   ElementCallback callback;
 };
+// clang-format on
 
 struct SliderElement {
   Element element;
@@ -279,6 +293,7 @@ struct PixelBox {
 // Called by the host when an event named in the area's flags happens inside its box.
 using MouseHandler = int32_t(VORTANE_CALL*)(PixelPoint* point, uint32_t event_flags);
 
+// clang-format off
 // A list is one parent, any number of children, one end record.
 struct MouseArea {
   uint32_t kind;        // MouseAreaKind
@@ -290,12 +305,14 @@ struct MouseArea {
   MouseHandler handler; // children only
   uint32_t extra;       // 0
 };
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Gauge descriptor
 
 using GaugeCallback = void(VORTANE_CALL*)(GaugeDescriptor* gauge, int32_t service, uint32_t extra);
 
+// clang-format off
 struct GaugeDescriptor {
   uint32_t header_version;    // kGaugeHeaderVersion
   const char* name;
@@ -307,5 +324,6 @@ struct GaugeDescriptor {
   GaugeCallback callback;     // always present
   uint32_t host_rest[16];     // host
 };
+// clang-format on
 
 }  // namespace vortane

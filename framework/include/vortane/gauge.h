@@ -36,8 +36,8 @@ template <auto& next>
 inline Element* followed_by[2] = {&next.element, nullptr};
 
 // The common part of an element as it stands at load.
-constexpr Element element_at(ElementKind kind, uint32_t resource_id, PixelPoint position,
-                             PixelPoint offset, Element** children) {
+constexpr Element element_at(ElementKind kind, uint32_t resource_id, PixelPoint position, PixelPoint offset,
+                             Element** children) {
   return Element{
       .kind = kind,
       .resource_id = resource_id,
@@ -135,8 +135,7 @@ constexpr GaugeDescriptor gauge_descriptor(const char* name, Element** root, Mou
 inline constexpr MouseArea kMouseListParent = {kMouseParent, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr, 0};
 inline constexpr MouseArea kMouseListEnd = {kMouseEnd, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr, 0};
 
-constexpr MouseArea click_area(PixelBox box, int32_t cursor, MouseHandler handler,
-                               uint32_t event_flags = kMouseClick) {
+constexpr MouseArea click_area(PixelBox box, int32_t cursor, MouseHandler handler, uint32_t event_flags = kMouseClick) {
   return MouseArea{kMouseChild, box, cursor, 0, event_flags, 0, handler, 0};
 }
 

@@ -20,7 +20,7 @@ inline constexpr char kSwitchSound[] = "sound\\SWITCH.WAV";
 struct SoundBinding {
   platform::LibraryHandle library;  // as last found or loaded; null when that failed
   GaugePlaySoundFn play;
-  GaugeStopSoundFn stop;            // resolved, never called
+  GaugeStopSoundFn stop;  // resolved, never called
   TerminateSoundsFn terminate;
   // Whether `library` carries a reference this module took and has not yet
   // released. A kill releases only such a reference, so that a gauge killed,

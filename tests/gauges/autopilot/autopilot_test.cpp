@@ -74,8 +74,8 @@ json last_dump(const std::string& script) {
 
 // The events of one click, after a cycle with the given setup lines.
 Events click_events(const std::string& setup, int area, bool sound_library = true) {
-  const Outcome r = play(setup + "\ncycle\nevents\nclick autopilot " + std::to_string(area) + "\nevents\n",
-                         sound_library);
+  const Outcome r =
+      play(setup + "\ncycle\nevents\nclick autopilot " + std::to_string(area) + "\nevents\n", sound_library);
   if (r.events.size() != 2) {
     ADD_FAILURE() << "expected two events lines";
     return {};
@@ -97,11 +97,11 @@ TEST(Autopilot, ChainAndMouseAreas) {
     const char* kind;
     int resource, x, y;
   } pictures[] = {
-      {0, "static_image", 0x100, 0, 0}, {1, "icon", 0x1600, 347, 17}, {2, "icon", 0x1101, 90, 17},
-      {3, "icon", 0x1101, 154, 61},     {4, "icon", 0x1101, 301, 17}, {5, "icon", 0x1101, 253, 17},
-      {6, "icon", 0x1101, 254, 61},     {7, "icon", 0x1101, 397, 17}, {8, "icon", 0x1101, 347, 17},
-      {9, "icon", 0x1101, 204, 17},     {10, "icon", 0x1101, 154, 17}, {30, "sprite", 0x1400, 0, 0},
-      {31, "moving_image", 0x2000, 511, 28}, {32, "sprite", 0x1800, 0, 0}, {33, "sprite", 0x2200, 0, 0},
+      {0, "static_image", 0x100, 0, 0},      {1, "icon", 0x1600, 347, 17},  {2, "icon", 0x1101, 90, 17},
+      {3, "icon", 0x1101, 154, 61},          {4, "icon", 0x1101, 301, 17},  {5, "icon", 0x1101, 253, 17},
+      {6, "icon", 0x1101, 254, 61},          {7, "icon", 0x1101, 397, 17},  {8, "icon", 0x1101, 347, 17},
+      {9, "icon", 0x1101, 204, 17},          {10, "icon", 0x1101, 154, 17}, {30, "sprite", 0x1400, 0, 0},
+      {31, "moving_image", 0x2000, 511, 28}, {32, "sprite", 0x1800, 0, 0},  {33, "sprite", 0x2200, 0, 0},
       {34, "sprite", 0x1200, 0, 0},
   };
   for (const Picture& p : pictures) {
@@ -115,11 +115,11 @@ TEST(Autopilot, ChainAndMouseAreas) {
     const char* words;
     int field, x, y;
   } labels[] = {
-      {"CRS", 500, 43, 3},     {"AP ENG", 500, 96, 3},    {"LVL", 500, 166, 50},   {"AP DISC", 500, 93, 46},
-      {"FD", 500, 46, 50},     {"APPR", 500, 262, 3},     {"B / C", 500, 265, 50}, {"MACH", 500, 164, 3},
-      {"SPEED", 400, 210, 38}, {"NAV", 400, 358, 3},      {"1/2 BANK", 400, 348, 50}, {"SPEED", 400, 210, 3},
-      {"HDG", 400, 312, 3},    {"HDG", 400, 312, 38},     {"ALT", 400, 410, 3},    {"ALT", 400, 410, 38},
-      {"VS", 400, 464, 3},     {"DOWN", 400, 523, 12},    {"UP", 400, 528, 78},
+      {"CRS", 500, 43, 3},     {"AP ENG", 500, 96, 3}, {"LVL", 500, 166, 50},      {"AP DISC", 500, 93, 46},
+      {"FD", 500, 46, 50},     {"APPR", 500, 262, 3},  {"B / C", 500, 265, 50},    {"MACH", 500, 164, 3},
+      {"SPEED", 400, 210, 38}, {"NAV", 400, 358, 3},   {"1/2 BANK", 400, 348, 50}, {"SPEED", 400, 210, 3},
+      {"HDG", 400, 312, 3},    {"HDG", 400, 312, 38},  {"ALT", 400, 410, 3},       {"ALT", 400, 410, 38},
+      {"VS", 400, 464, 3},     {"DOWN", 400, 523, 12}, {"UP", 400, 528, 78},
   };
   static_assert(std::size(labels) == kLastLabel - kFirstLabel + 1);
   for (size_t i = 0; i < std::size(labels); ++i) {
@@ -135,11 +135,11 @@ TEST(Autopilot, ChainAndMouseAreas) {
   struct Area {
     int x, y, width, height, cursor, flags;
   } areas[] = {
-      {356, 17, 25, 17, 5, button}, {27, 10, 19, 32, 2, knob},   {49, 8, 22, 37, 1, knob},
-      {99, 17, 27, 18, 5, button},  {86, 59, 57, 23, 5, button}, {164, 63, 26, 18, 5, button},
+      {356, 17, 25, 17, 5, button}, {27, 10, 19, 32, 2, knob},    {49, 8, 22, 37, 1, knob},
+      {99, 17, 27, 18, 5, button},  {86, 59, 57, 23, 5, button},  {164, 63, 26, 18, 5, button},
       {38, 64, 25, 16, 5, button},  {310, 18, 25, 17, 5, button}, {300, 55, 20, 35, 2, knob},
       {322, 51, 19, 37, 1, knob},   {262, 18, 25, 17, 5, button}, {264, 60, 25, 15, 5, button},
-      {407, 18, 26, 17, 5, button}, {401, 53, 18, 34, 2, knob},  {420, 52, 22, 36, 1, knob},
+      {407, 18, 26, 17, 5, button}, {401, 53, 18, 34, 2, knob},   {420, 52, 22, 36, 1, knob},
       {212, 18, 27, 17, 5, button}, {219, 62, 16, 17, 5, button}, {197, 51, 17, 39, 2, knob},
       {236, 50, 14, 37, 1, knob},   {161, 17, 28, 17, 5, button}, {505, 4, 22, 40, 2, knob},
       {502, 54, 25, 34, 1, knob},   {458, 17, 24, 18, 5, knob},
@@ -203,9 +203,9 @@ TEST(Autopilot, SpeedKnobHalvesChooseTheirEventsByTheModes) {
     const char *speed, *mach;
     bool speed_event, mach_event;
   } cases[] = {
-      {"1", "0", true, false},   {"0", "1", false, true},   {"1", "1", true, true},   {"0", "0", false, false},
-      {"2", "0", false, false},  {"0.5", "1", false, true}, {"1", "-1", true, false}, {"nan", "inf", false, false},
-      {"1", "0.9999999999999999", true, false},
+      {"1", "0", true, false},  {"0", "1", false, true},      {"1", "1", true, true},
+      {"0", "0", false, false}, {"2", "0", false, false},     {"0.5", "1", false, true},
+      {"1", "-1", true, false}, {"nan", "inf", false, false}, {"1", "0.9999999999999999", true, false},
   };
   struct Half {
     int area, speed_event, mach_event;
@@ -231,10 +231,15 @@ TEST(Autopilot, NavButtonSendsItsSecondEventOnlyInTheHeadingMode) {
     const char* since;  // set after the update, before the click
     bool second;
   } cases[] = {
-      {"1", "", true},      {"0", "", false},      {"0.5", "", false},  {"2", "", false},
-      {"nan", "", false},   {"-1", "", false},
+      {"1", "", true},
+      {"0", "", false},
+      {"0.5", "", false},
+      {"2", "", false},
+      {"nan", "", false},
+      {"-1", "", false},
       // The module's copy is the latest update's: a change since then is not seen.
-      {"1", "0", true},     {"0", "1", false},
+      {"1", "0", true},
+      {"0", "1", false},
   };
   for (const Case& c : cases) {
     const std::string since = *c.since ? std::string("set 106 ") + c.since + "\n" : "";
@@ -314,9 +319,10 @@ TEST(Autopilot, ReadoutClearedAtTheFirstDrawOnly) {
 // The VS button's click follows the sound library: silent while it is absent,
 // heard again once an update has found it.
 TEST(Autopilot, VsButtonClickFollowsTheSoundLibrary) {
-  const Outcome r = play("cycle\nevents\nclick autopilot 23\nclick autopilot 22\nevents\n"
-                         "sound present\ncycle\nevents\nclick autopilot 23\nevents\n",
-                         false);
+  const Outcome r = play(
+      "cycle\nevents\nclick autopilot 23\nclick autopilot 22\nevents\n"
+      "sound present\ncycle\nevents\nclick autopilot 23\nevents\n",
+      false);
   ASSERT_EQ(r.events.size(), 4u);
   EXPECT_EQ(r.events[1], (Events{key(keys::vertical_speed_hold), key(keys::selected_vertical_speed_up), kClick}));
   EXPECT_EQ(r.events[3], (Events{key(keys::vertical_speed_hold), kLibraryClick}));
@@ -334,14 +340,16 @@ TEST(Autopilot, LampsShowOnlyAtExactlyOne) {
   for (size_t lamp = 0; lamp < std::size(lamp_tokens); ++lamp) {
     // One run per lamp, its token stepping through the cases.
     std::string script;
-    for (const Case& c : cases) script += "set " + std::to_string(lamp_tokens[lamp]) + " " + c.value + "\ncycle\ndump autopilot\n";
+    for (const Case& c : cases)
+      script += "set " + std::to_string(lamp_tokens[lamp]) + " " + c.value + "\ncycle\ndump autopilot\n";
     const Outcome r = play(script);
     ASSERT_EQ(r.dumps.size(), std::size(cases));
     for (size_t k = 0; k < std::size(cases); ++k) {
       for (size_t i = kFirstLamp; i <= kLastLamp; ++i) {
         const json& e = element(r.dumps[k], i);
         const bool shown = i == kFirstLamp + lamp && cases[k].shown;
-        EXPECT_EQ(e["hidden"], !shown) << "lamp " << i << " with token " << lamp_tokens[lamp] << " = " << cases[k].value;
+        EXPECT_EQ(e["hidden"], !shown) << "lamp " << i << " with token " << lamp_tokens[lamp] << " = "
+                                       << cases[k].value;
         EXPECT_EQ(e["lit"], true) << "lamp " << i;
         EXPECT_EQ(e["value"], 0.0) << "lamp " << i << ": always image 0";
       }
@@ -403,8 +411,9 @@ TEST(Autopilot, KnobsAndWheelFollowTheirValues) {
 
 // Killed, the panel takes no clicks; initialised again, it answers them.
 TEST(Autopilot, KilledPanelTakesNoClicksUntilInitialisedAgain) {
-  const Outcome r = play("set 1 100\ncycle\nkill autopilot\nevents\nclick autopilot 8\nclick autopilot 23\nevents\n"
-                         "dump autopilot\ninit autopilot\ncycle\nevents\nclick autopilot 8\nevents\ndump autopilot\n");
+  const Outcome r = play(
+      "set 1 100\ncycle\nkill autopilot\nevents\nclick autopilot 8\nclick autopilot 23\nevents\n"
+      "dump autopilot\ninit autopilot\ncycle\nevents\nclick autopilot 8\nevents\ndump autopilot\n");
   ASSERT_EQ(r.events.size(), 4u);
   EXPECT_EQ(r.events[1], Events{});
   EXPECT_EQ(r.events[3], (Events{key(keys::heading_hold), key(keys::heading_button_second), kClick}));

@@ -157,7 +157,7 @@ TEST(AutopilotFace, KnobMarksTurnWithTheirValues) {
       {"set 854 -90\nset 116 90\nset 107 270\nset 109 -90", left, right, left, left},
       {"set 854 540\nset 117 1\nset 118 0.45\nset 109 540", down, down, left, down},  // 180 for Mach 0.45
       {"set 118 0.225\nset 107 -270\nset 109 36090", down, right, right, right},
-      {"set 117 0.5", down, right, right, right},                 // not the Mach mode: 116 at 90 again
+      {"set 117 0.5", down, right, right, right},                    // not the Mach mode: 116 at 90 again
       {"set 116 nan\nset 854 inf\nset 109 nan", up, up, right, up},  // a value that is no turn leaves the knob at rest
   };
   std::vector<std::string> setups;

@@ -31,8 +31,8 @@ TEST(Combi, ChainAndMouseAreas) {
     const char* kind;
     int resource, x, y;
   } rows[] = {
-      {"static_image", 0x100, 0, 0}, {"icon", 0x1600, 0, 0},  {"moving_image", 0x1700, 36, 126},
-      {"needle", 0x1400, 97, 60},    {"string", -1, 75, 34},  {"string", -1, 6, 101},
+      {"static_image", 0x100, 0, 0}, {"icon", 0x1600, 0, 0}, {"moving_image", 0x1700, 36, 126},
+      {"needle", 0x1400, 97, 60},    {"string", -1, 75, 34}, {"string", -1, 6, 101},
       {"string", -1, 143, 101},
   };
   ASSERT_EQ(dump["elements"].size(), std::size(rows));
@@ -65,9 +65,9 @@ TEST(Combi, AltimeterNeedleAndCounter) {
     double needle;
     const char* counter;
   } cases[] = {
-      {"0", 0, "00000"},           {"850", 850, "00850"},         {"999.9", 999.9, "01000"},
-      {"1000", 0, "01000"},        {"12345.6", 345.6, "12346"},   {"-50", -50, "-0050"},
-      {"-1250", -250, "-1250"},    {"123456.7", 456.7, "123457"}, {"16777217", 217, "16777216"},
+      {"0", 0, "00000"},        {"850", 850, "00850"},         {"999.9", 999.9, "01000"},
+      {"1000", 0, "01000"},     {"12345.6", 345.6, "12346"},   {"-50", -50, "-0050"},
+      {"-1250", -250, "-1250"}, {"123456.7", 456.7, "123457"}, {"16777217", 217, "16777216"},
   };
   for (const Case& c : cases) {
     const json dump = dump_after(std::string("set 74 ") + c.altitude);

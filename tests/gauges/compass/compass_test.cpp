@@ -46,9 +46,8 @@ TEST(Compass, CardTurnsByTheHeadingAndNeverShifts) {
     const char* heading;
     json rotation;
   } cases[] = {
-      {"0", 0.0},      {"90", 90.0},   {"180", 180.0}, {"360", 360.0},
-      {"30", 30.0},    {"-45.5", -45.5}, {"1e300", 1e300},
-      {"nan", "nan"},  {"inf", "inf"}, {"-inf", "-inf"},
+      {"0", 0.0},       {"90", 90.0},     {"180", 180.0}, {"360", 360.0}, {"30", 30.0},
+      {"-45.5", -45.5}, {"1e300", 1e300}, {"nan", "nan"}, {"inf", "inf"}, {"-inf", "-inf"},
   };
   for (const Case& c : cases) {
     // Token 0 must stay 0 whatever a script writes to it: it feeds the shifts.

@@ -80,13 +80,27 @@ TEST(Eicas1, ChainAsDeclared) {
     const char* words;
     int field;
   } labels[] = {
-      {32, "L ENG OIL PRESS", 200}, {33, "R ENG OIL PRESS", 200}, {34, "R FUEL LO PRESS", 200},
-      {35, "L FUEL LO PRESS", 200}, {37, "PASSENGER DOOR", 200},  {38, "GEAR", 400},
-      {39, "FLAPS", 400},           {41, "TOTAL FUEL", 400},      {42, "FUEL QTY (LBS)", 400},
-      {43, "REV", 400},             {44, "REV", 400},             {45, "N1", 400},
-      {46, "ITT", 400},             {47, "N2", 400},              {48, "FF(PPM)", 400},
-      {49, "OIL TEMP", 400},        {50, "OIL PRESS", 400},       {51, "F", 400},
-      {52, "A", 400},               {53, "N", 400},               {54, "o/o", 400},
+      {32, "L ENG OIL PRESS", 200},
+      {33, "R ENG OIL PRESS", 200},
+      {34, "R FUEL LO PRESS", 200},
+      {35, "L FUEL LO PRESS", 200},
+      {37, "PASSENGER DOOR", 200},
+      {38, "GEAR", 400},
+      {39, "FLAPS", 400},
+      {41, "TOTAL FUEL", 400},
+      {42, "FUEL QTY (LBS)", 400},
+      {43, "REV", 400},
+      {44, "REV", 400},
+      {45, "N1", 400},
+      {46, "ITT", 400},
+      {47, "N2", 400},
+      {48, "FF(PPM)", 400},
+      {49, "OIL TEMP", 400},
+      {50, "OIL PRESS", 400},
+      {51, "F", 400},
+      {52, "A", 400},
+      {53, "N", 400},
+      {54, "o/o", 400},
   };
   for (const Label& l : labels) EXPECT_EQ(text(dump, l.index), label(l.words, l.field)) << l.index;
   for (size_t i : {41, 42, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54}) EXPECT_FALSE(hidden(dump, i)) << i;
@@ -100,15 +114,24 @@ TEST(Eicas1, ReadoutsShowTheSinglePrecisionValue) {
     size_t index;
     const char* text;
   } cases[] = {
-      {"set 624 85.3", kLeftN1, "85.3"},          {"set 624 99.95", kLeftN1, "99.9"},
-      {"set 624 0", kLeftN1, " 0.0"},             {"set 643 114", kRightN1, "114.0"},
-      {"set 643 99.95", kRightN1, "99.9"},        {"set 624 16777217", kLeftN1, "16777216.0"},
-      {"set 625 0.45", kLeftN2, "0.4"},           {"set 644 99.95", kRightN2, "99.9"},
-      {"set 638 1220.5", kLeftFuelFlow, "1220"},  {"set 657 37.5", kRightFuelFlow, "  38"},
-      {"set 626 45", kLeftFanReadout, "0.4"},     {"set 645 45", kRightFanReadout, "0.4"},
-      {"set 626 -250", kLeftFanReadout, "-2.5"},  {"set 645 nan", kRightFanReadout, "nan"},
-      {"set 624 nan", kLeftN1, " nan"},           {"set 624 -inf", kLeftN1, "-inf"},
-      {"set 625 1e300", kLeftN2, "inf"},          {"set 638 -1e300", kLeftFuelFlow, "-inf"},
+      {"set 624 85.3", kLeftN1, "85.3"},
+      {"set 624 99.95", kLeftN1, "99.9"},
+      {"set 624 0", kLeftN1, " 0.0"},
+      {"set 643 114", kRightN1, "114.0"},
+      {"set 643 99.95", kRightN1, "99.9"},
+      {"set 624 16777217", kLeftN1, "16777216.0"},
+      {"set 625 0.45", kLeftN2, "0.4"},
+      {"set 644 99.95", kRightN2, "99.9"},
+      {"set 638 1220.5", kLeftFuelFlow, "1220"},
+      {"set 657 37.5", kRightFuelFlow, "  38"},
+      {"set 626 45", kLeftFanReadout, "0.4"},
+      {"set 645 45", kRightFanReadout, "0.4"},
+      {"set 626 -250", kLeftFanReadout, "-2.5"},
+      {"set 645 nan", kRightFanReadout, "nan"},
+      {"set 624 nan", kLeftN1, " nan"},
+      {"set 624 -inf", kLeftN1, "-inf"},
+      {"set 625 1e300", kLeftN2, "inf"},
+      {"set 638 -1e300", kLeftFuelFlow, "-inf"},
   };
   for (const Case& c : cases) EXPECT_EQ(text(dump_after(c.setup), c.index), c.text) << c.setup;
 }
@@ -166,15 +189,13 @@ TEST(Eicas1, OilPressureColourPairAndMessages) {
     const char* left_green;
     const char* right;
   } cases[] = {
-      {"2736", true, false, " 19", "19", "19"},   // 19 psi
-      {"2808", true, true, " 20", "20", "20"},    // 19.5 psi
-      {"2879", true, true, " 20", "20", "20"},    // 19.99 psi
-      {"2880", false, true, " 20", "20", "20"},   // 20 psi
-      {"2737", true, true, " 19", "19", "19"},    // just above 19
-      {"0", true, false, "  0", " 0", "0"},
-      {"-144", true, false, " -1", "-1", "-1"},
-      {"1e300", false, true, "inf", "inf", "inf"},
-      {"-inf", true, false, "-inf", "-inf", "-inf"},
+      {"2736", true, false, " 19", "19", "19"},  // 19 psi
+      {"2808", true, true, " 20", "20", "20"},   // 19.5 psi
+      {"2879", true, true, " 20", "20", "20"},   // 19.99 psi
+      {"2880", false, true, " 20", "20", "20"},  // 20 psi
+      {"2737", true, true, " 19", "19", "19"},   // just above 19
+      {"0", true, false, "  0", " 0", "0"},        {"-144", true, false, " -1", "-1", "-1"},
+      {"1e300", false, true, "inf", "inf", "inf"}, {"-inf", true, false, "-inf", "-inf", "-inf"},
       {"nan", false, false, "nan", "nan", "nan"},
   };
   for (const Case& c : cases) {
@@ -228,14 +249,22 @@ TEST(Eicas1, MessagesAndReverserLegendsShowOnTheirConditions) {
     size_t index;
     bool shown;
   } cases[] = {
-      {"set 868 1", kDoorMessage, true},         {"set 868 0.5", kDoorMessage, false},
-      {"set 868 2", kDoorMessage, false},        {"set 868 0", kDoorMessage, false},
-      {"set 868 nan", kDoorMessage, false},      {"set 377 1", kRightFuelMessage, true},
-      {"set 377 0.9999", kRightFuelMessage, false}, {"set 376 1", kLeftFuelMessage, true},
-      {"set 376 -1", kLeftFuelMessage, false},   {"set 641 0.01", kLeftRev, false},
-      {"set 641 0.02", kLeftRev, true},          {"set 641 nan", kLeftRev, false},
-      {"set 641 inf", kLeftRev, true},           {"set 660 0.01", kRightRev, false},
-      {"set 660 0.0100001", kRightRev, true},    {"set 660 -1", kRightRev, false},
+      {"set 868 1", kDoorMessage, true},
+      {"set 868 0.5", kDoorMessage, false},
+      {"set 868 2", kDoorMessage, false},
+      {"set 868 0", kDoorMessage, false},
+      {"set 868 nan", kDoorMessage, false},
+      {"set 377 1", kRightFuelMessage, true},
+      {"set 377 0.9999", kRightFuelMessage, false},
+      {"set 376 1", kLeftFuelMessage, true},
+      {"set 376 -1", kLeftFuelMessage, false},
+      {"set 641 0.01", kLeftRev, false},
+      {"set 641 0.02", kLeftRev, true},
+      {"set 641 nan", kLeftRev, false},
+      {"set 641 inf", kLeftRev, true},
+      {"set 660 0.01", kRightRev, false},
+      {"set 660 0.0100001", kRightRev, true},
+      {"set 660 -1", kRightRev, false},
   };
   for (const Case& c : cases) {
     // Each condition is tested with the others' inputs at 0: only this one
@@ -254,8 +283,8 @@ TEST(Eicas1, GearImage) {
     const char* position;
     json image;
   } cases[] = {
-      {"0", 0.0},        {"1", 1.0},         {"8000", 1.0},     {"16382.5", 1.0}, {"16383", 2.0},
-      {"16384", 16384.0}, {"-1", -1.0},      {"nan", "nan"},    {"inf", "inf"},   {"0.5", 1.0},
+      {"0", 0.0},         {"1", 1.0},   {"8000", 1.0},  {"16382.5", 1.0}, {"16383", 2.0},
+      {"16384", 16384.0}, {"-1", -1.0}, {"nan", "nan"}, {"inf", "inf"},   {"0.5", 1.0},
   };
   for (const Case& c : cases) {
     const json dump = dump_after(std::string("set 332 ") + c.position);
@@ -272,10 +301,10 @@ TEST(Eicas1, FlapBandsAtTheirEdges) {
     json image;
     const char* degrees;
   } cases[] = {
-      {"0", 0.0, "0"},        {"1", 1.0, "8"},           {"4096", 1.0, "8"},       {"4096.5", 2.0, "8"},
-      {"4097", 2.0, "20"},    {"8192", 2.0, "20"},       {"8193", 3.0, "30"},      {"12288", 3.0, "30"},
-      {"12289", 4.0, "45"},   {"16383", 4.0, "45"},      {"4096.0001", 2.0, "8"},  {"-1", -1.0, "-1"},
-      {"nan", "nan", "nan"},  {"inf", 4.0, "45"},        {"-inf", "-inf", "-inf"}, {"1e300", 4.0, "45"},
+      {"0", 0.0, "0"},       {"1", 1.0, "8"},      {"4096", 1.0, "8"},       {"4096.5", 2.0, "8"},
+      {"4097", 2.0, "20"},   {"8192", 2.0, "20"},  {"8193", 3.0, "30"},      {"12288", 3.0, "30"},
+      {"12289", 4.0, "45"},  {"16383", 4.0, "45"}, {"4096.0001", 2.0, "8"},  {"-1", -1.0, "-1"},
+      {"nan", "nan", "nan"}, {"inf", 4.0, "45"},   {"-inf", "-inf", "-inf"}, {"1e300", 4.0, "45"},
   };
   for (const Case& c : cases) {
     const json dump = dump_after(std::string("set 328 ") + c.flaps);
@@ -310,7 +339,8 @@ TEST(Eicas1, ScreenCoverFollowsDisplay) {
 // No key events and no sounds: a cycle only looks the sound library up, and
 // a kill terminates its sounds and lets it go.
 TEST(Eicas1, QuietBesidesTheSoundLibrary) {
-  ProbeRun run = run_probe("load eicas1\nevents\nset 1 5\nset 331 1\nset 328 4096\ncycle 3\nevents\nkill eicas1\nevents\n");
+  ProbeRun run =
+      run_probe("load eicas1\nevents\nset 1 5\nset 331 1\nset 328 4096\ncycle 3\nevents\nkill eicas1\nevents\n");
   ASSERT_EQ(run.status, 0) << run.errors;
   ASSERT_EQ(run.lines.size(), 3u);
   std::vector<std::string> types;

@@ -51,9 +51,7 @@ int along(const Picture& p, Point pivot, double degrees, int from, int to, doubl
   return hits;
 }
 
-double towards(Point pivot, Point target) {
-  return std::atan2(target.y - pivot.y, target.x - pivot.x) * kDegrees;
-}
+double towards(Point pivot, Point target) { return std::atan2(target.y - pivot.y, target.x - pivot.x) * kDegrees; }
 
 struct Dial {
   const char* name;
@@ -87,16 +85,34 @@ TEST(Eicas1Face, NeedlesPointAtTheirCalibrationPoints) {
     const char* setup;
     std::vector<Aim> aims;
   } states[] = {
-      {"zero", "set 624 0\nset 643 0\nset 631 492\nset 650 300\nset 625 0\nset 644 0\nset 626 0\nset 645 0",
-       {{&kLeftN1, {43, 30}}, {&kRightN1, {86, 29}}, {&kLeftItt, {42, 72}}, {&kRightItt, {86, 73}},
-        {&kLeftN2, {41, 116}}, {&kRightN2, {86, 116}}, {&kLeftFan, {24, 208}}, {&kRightFan, {70, 208}}}},
+      {"zero",
+       "set 624 0\nset 643 0\nset 631 492\nset 650 300\nset 625 0\nset 644 0\nset 626 0\nset 645 0",
+       {{&kLeftN1, {43, 30}},
+        {&kRightN1, {86, 29}},
+        {&kLeftItt, {42, 72}},
+        {&kRightItt, {86, 73}},
+        {&kLeftN2, {41, 116}},
+        {&kRightN2, {86, 116}},
+        {&kLeftFan, {24, 208}},
+        {&kRightFan, {70, 208}}}},
       {"middle points",
        "set 624 90\nset 643 90\nset 631 2112\nset 650 2112\nset 625 90\nset 644 90\nset 626 30\nset 645 30",
-       {{&kLeftN1, {5, 24}}, {&kRightN1, {48, 26}}, {&kLeftItt, {7, 63}}, {&kRightItt, {49, 64}},
-        {&kLeftN2, {5, 107}}, {&kRightN2, {48, 110}}, {&kLeftFan, {14, 195}}, {&kRightFan, {60, 195}}}},
-      {"limits", "set 624 114\nset 643 114\nset 625 110\nset 644 110\nset 626 90\nset 645 90",
-       {{&kLeftN1, {10, 16}}, {&kRightN1, {53, 16}}, {&kLeftN2, {11, 100}}, {&kRightN2, {54, 102}},
-        {&kLeftFan, {18, 178}}, {&kRightFan, {64, 178}}}},
+       {{&kLeftN1, {5, 24}},
+        {&kRightN1, {48, 26}},
+        {&kLeftItt, {7, 63}},
+        {&kRightItt, {49, 64}},
+        {&kLeftN2, {5, 107}},
+        {&kRightN2, {48, 110}},
+        {&kLeftFan, {14, 195}},
+        {&kRightFan, {60, 195}}}},
+      {"limits",
+       "set 624 114\nset 643 114\nset 625 110\nset 644 110\nset 626 90\nset 645 90",
+       {{&kLeftN1, {10, 16}},
+        {&kRightN1, {53, 16}},
+        {&kLeftN2, {11, 100}},
+        {&kRightN2, {54, 102}},
+        {&kLeftFan, {18, 178}},
+        {&kRightFan, {64, 178}}}},
   };
   std::vector<std::string> setups;
   for (const State& s : states) setups.push_back(s.setup);
@@ -212,12 +228,9 @@ TEST(Eicas1Face, MessagesAndLegendsOnTheirLines) {
     const char* setup;
     int line;  // -1: none
   } cases[] = {
-      {"set 562 3000\nset 572 3000", -1},
-      {"set 868 1", 11},
-      {"set 868 0\nset 562 2000", 19},
-      {"set 562 3000\nset 572 2000", 27},
-      {"set 572 3000\nset 377 1", 51},
-      {"set 377 0\nset 376 1", 59},
+      {"set 562 3000\nset 572 3000", -1}, {"set 868 1", 11},
+      {"set 868 0\nset 562 2000", 19},    {"set 562 3000\nset 572 2000", 27},
+      {"set 572 3000\nset 377 1", 51},    {"set 377 0\nset 376 1", 59},
   };
   std::vector<std::string> setups;
   for (const Case& c : cases) setups.push_back(c.setup);

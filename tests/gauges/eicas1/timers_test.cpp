@@ -175,13 +175,13 @@ TEST(Eicas1Timers, DeadlinesForOddTicks) {
     const char* not_yet;  // a later tick that is not the deadline
     const char* deadline;
   } cases[] = {
-      {"1000.5", "1540.5", "1540"},          // fractional: only a whole 1540 meets it
-      {"-1000.5", "-460.5", "-460"},         // cut toward zero
-      {"nan", "nan", "0"},                   // NaN never equals anything
-      {"inf", "inf", "-1"},                  // held at 2^63 - 1, whose low 32 bits are -1
-      {"-inf", "-inf", "0"},                 // held at -2^63, low 32 bits 0
+      {"1000.5", "1540.5", "1540"},   // fractional: only a whole 1540 meets it
+      {"-1000.5", "-460.5", "-460"},  // cut toward zero
+      {"nan", "nan", "0"},            // NaN never equals anything
+      {"inf", "inf", "-1"},           // held at 2^63 - 1, whose low 32 bits are -1
+      {"-inf", "-inf", "0"},          // held at -2^63, low 32 bits 0
       {"1e300", "1e300", "-1"},
-      {"4294967000", "4294967540", "244"},   // beyond 32 bits: 4294967540 - 2^32
+      {"4294967000", "4294967540", "244"},          // beyond 32 bits: 4294967540 - 2^32
       {"2147483108", "2147483648", "-2147483648"},  // past the largest int: wraps
   };
   for (const Case& c : cases) {

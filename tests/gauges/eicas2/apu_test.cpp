@@ -25,7 +25,6 @@ constexpr size_t kRpmNeedle = 10, kEgtNeedle = 11, kRpmReadout = 12, kEgtReadout
 // screen and the APU block switched on.
 constexpr const char* kReady = "load eicas2\nset 1 1000\ncycle\nnamed display 1\nnamed apupower 1\n";
 
-
 // What the APU block shows, and where the chains stand.
 struct Shown {
   json rpm;  // needle values, double precision
@@ -137,9 +136,10 @@ TEST(Eicas2Apu, SpoolDownTo0In541Steps) {
 // With "apu" 0 and both chains running, each tick adds a step and takes one
 // away: the spool holds, and the EGT is set from it on every spool-down step.
 TEST(Eicas2Apu, BothChainsAtOnceHoldTheSpool) {
-  const auto d = dumps_of(std::string(kReady) +
-                       "named apu 1\nnamed time4 1001\ntick 541\n"
-                       "named apu 0\nnamed time5 1542\ntick\ndump eicas2\ntick\ndump eicas2\ntick 98\ndump eicas2\n");
+  const auto d =
+      dumps_of(std::string(kReady) +
+               "named apu 1\nnamed time4 1001\ntick 541\n"
+               "named apu 0\nnamed time5 1542\ntick\ndump eicas2\ntick\ndump eicas2\ntick 98\ndump eicas2\n");
   ASSERT_EQ(d.size(), 3u);
   const int steps[] = {1, 2, 100};
   for (size_t i = 0; i < d.size(); ++i) {
@@ -155,8 +155,8 @@ TEST(Eicas2Apu, BothChainsAtOnceHoldTheSpool) {
 // rests on token 341. The RPM holds.
 TEST(Eicas2Apu, EgtFallsOnEveryUpdateWhileTheSpoolIsStuckAbove15) {
   const auto d = dumps_of(std::string(kReady) +
-                       "named apu 1\nset 341 15\nnamed time4 1001\ntick 360\nnamed time4 0\ndump eicas2\n"
-                       "cycle 100\ndump eicas2\ncycle 800\ndump eicas2\n");
+                          "named apu 1\nset 341 15\nnamed time4 1001\ntick 360\nnamed time4 0\ndump eicas2\n"
+                          "cycle 100\ndump eicas2\ncycle 800\ndump eicas2\n");
   ASSERT_EQ(d.size(), 3u);
   expect_shown(d[0], {66.65909576416016, " 67", 408.1952209472656, "408"}, "stopped after 360 steps");
   expect_shown(d[1], {66.65909576416016, " 67", 360.5664367675781, "361"}, "100 updates later");
@@ -167,10 +167,10 @@ TEST(Eicas2Apu, EgtFallsOnEveryUpdateWhileTheSpoolIsStuckAbove15) {
 // a due tick the counter has already passed, ends it for good.
 TEST(Eicas2Apu, ChainEndsWhenItsTickIsMissed) {
   const auto d = dumps_of(std::string(kReady) +
-                       "named apu 1\nnamed time4 1001\ntick\ndump eicas2\n"
-                       "set 1 1003\ncycle\ndump eicas2\n"  // 1002 skipped
-                       "tick 5\ndump eicas2\n"
-                       "named time4 500\ntick\ndump eicas2\n");  // due long ago
+                          "named apu 1\nnamed time4 1001\ntick\ndump eicas2\n"
+                          "set 1 1003\ncycle\ndump eicas2\n"  // 1002 skipped
+                          "tick 5\ndump eicas2\n"
+                          "named time4 500\ntick\ndump eicas2\n");  // due long ago
   ASSERT_EQ(d.size(), 4u);
   const Shown one_step{0.18516482412815094, "  0", 1.703529715538025, "  2"};
   const int time4[] = {1002, 1002, 1002, 500};
@@ -205,7 +205,7 @@ TEST(Eicas2Apu, DueTicksForOddCounters) {
   for (const Case& c : cases) {
     const std::string where = std::string("tick ") + c.tick;
     const auto d = dumps_of(std::string(kReady) + "named apu 1\nset 1 " + c.tick + "\nnamed time4 " +
-                         std::to_string(c.time4) + "\ncycle\ndump eicas2\n");
+                            std::to_string(c.time4) + "\ncycle\ndump eicas2\n");
     ASSERT_EQ(d.size(), 1u) << where;
     EXPECT_EQ(element(d[0], kRpmNeedle)["value"], c.steps ? 0.18516482412815094 : 0.0) << where;
     EXPECT_EQ(d[0]["named"]["time4"], c.time4_after) << where;
@@ -213,7 +213,7 @@ TEST(Eicas2Apu, DueTicksForOddCounters) {
 
   // Across 2^31 the chain goes on: the tick written is read back unsigned.
   const auto d = dumps_of(std::string(kReady) + "named apu 1\nset 1 2147483647\nnamed time4 2147483647\ncycle\n" +
-                       "tick\ntick\ndump eicas2\n");
+                          "tick\ntick\ndump eicas2\n");
   ASSERT_EQ(d.size(), 1u);
   EXPECT_EQ(element(d[0], kRpmNeedle)["value"], 0.5554944276809692) << "three steps";
   EXPECT_EQ(d[0]["named"]["time4"], -2147483647 + 1);
@@ -257,8 +257,8 @@ TEST(Eicas2Apu, FirstDrawSetsTheModelToRest) {
 // The state keeps its values across a kill, and the reset does not run again.
 TEST(Eicas2Apu, StateSurvivesAKill) {
   const auto d = dumps_of(std::string(kReady) +
-                       "named apu 1\nnamed time4 1001\ntick 100\nkill eicas2\ninit eicas2\n"
-                       "named time4 0\ncycle\ndump eicas2\n");
+                          "named apu 1\nnamed time4 1001\ntick 100\nkill eicas2\ninit eicas2\n"
+                          "named time4 0\ncycle\ndump eicas2\n");
   ASSERT_EQ(d.size(), 1u);
   expect_shown(d[0], {18.51650047302246, " 19", 170.35313415527344, "170"}, "after the kill");
 }

@@ -73,8 +73,8 @@ TEST(ElecPanel, ChainAndMouseAreas) {
     const char* kind;
     int resource, x, y;
   } pictures[] = {
-      {0, "static_image", 0x100, 0, 0}, {1, "icon", 0x1900, 104, 14}, {2, "icon", 0x2000, 143, 13},
-      {35, "icon", 0x2100, 28, 30},     {36, "icon", 0x2200, 70, 30}, {37, "icon", 0x2300, 28, 115},
+      {0, "static_image", 0x100, 0, 0}, {1, "icon", 0x1900, 104, 14},   {2, "icon", 0x2000, 143, 13},
+      {35, "icon", 0x2100, 28, 30},     {36, "icon", 0x2200, 70, 30},   {37, "icon", 0x2300, 28, 115},
       {38, "icon", 0x2400, 90, 115},    {39, "icon", 0x2500, 146, 115},
   };
   for (const Picture& p : pictures) {
@@ -90,17 +90,22 @@ TEST(ElecPanel, ChainAndMouseAreas) {
     const char* words;
     int field, x, y;
   } labels[] = {
-      {"AC", 200, 151, 43},        {"ELECTRICAL POWER SERVICES", 400, 26, 0}, {"DC", 400, 28, 10},
-      {"SERVICE", 400, 20, 17},    {"BATTERY", 400, 62, 10},    {"MASTER", 400, 64, 17},
-      {"OFF", 400, 12, 32},        {"ON", 400, 12, 41},         {"GEN 1", 400, 24, 108},
-      {"APU GEN", 400, 81, 108},   {"GEN 2", 400, 143, 108},    {"OFF", 400, 51, 32},
-      {"ON", 400, 51, 41},         {"IDG 1", 400, 29, 50},      {"AC POWER", 400, 74, 50},
-      {"IDG 2", 400, 144, 50},     {"DISC", 400, 25, 100},      {"AC ESS XFER", 400, 80, 100},
-      {"DISC", 400, 142, 100},     {"OFF/RESET", 400, 42, 118}, {"OFF/RESET", 400, 104, 118},
-      {"OFF/RESET", 400, 160, 118}, {"ON", 400, 42, 127},       {"ON", 400, 104, 127},
-      {"ON", 400, 160, 127},       {"DC POWER", 400, 78, 153},  {"XFER", 400, 86, 146},
-      {"AUTO", 400, 86, 139},      {"TIE 1", 400, 39, 189},     {"TIE 2", 400, 89, 189},
-      {"ESS TIE", 400, 130, 189},  {"DC", 400, 110, 43},
+      {"AC", 200, 151, 43},         {"ELECTRICAL POWER SERVICES", 400, 26, 0},
+      {"DC", 400, 28, 10},          {"SERVICE", 400, 20, 17},
+      {"BATTERY", 400, 62, 10},     {"MASTER", 400, 64, 17},
+      {"OFF", 400, 12, 32},         {"ON", 400, 12, 41},
+      {"GEN 1", 400, 24, 108},      {"APU GEN", 400, 81, 108},
+      {"GEN 2", 400, 143, 108},     {"OFF", 400, 51, 32},
+      {"ON", 400, 51, 41},          {"IDG 1", 400, 29, 50},
+      {"AC POWER", 400, 74, 50},    {"IDG 2", 400, 144, 50},
+      {"DISC", 400, 25, 100},       {"AC ESS XFER", 400, 80, 100},
+      {"DISC", 400, 142, 100},      {"OFF/RESET", 400, 42, 118},
+      {"OFF/RESET", 400, 104, 118}, {"OFF/RESET", 400, 160, 118},
+      {"ON", 400, 42, 127},         {"ON", 400, 104, 127},
+      {"ON", 400, 160, 127},        {"DC POWER", 400, 78, 153},
+      {"XFER", 400, 86, 146},       {"AUTO", 400, 86, 139},
+      {"TIE 1", 400, 39, 189},      {"TIE 2", 400, 89, 189},
+      {"ESS TIE", 400, 130, 189},   {"DC", 400, 110, 43},
   };
   static_assert(std::size(labels) == kLastLabel - kFirstLabel + 1);
   for (size_t i = 0; i < std::size(labels); ++i) {
@@ -116,7 +121,7 @@ TEST(ElecPanel, ChainAndMouseAreas) {
   struct Area {
     int x, y, width, height, cursor;
   } areas[] = {
-      {100, 12, 29, 12, 5}, {100, 23, 28, 15, 5}, {139, 12, 30, 13, 5}, {140, 25, 30, 13, 5}, {24, 23, 17, 29, 1},
+      {100, 12, 29, 12, 5}, {100, 23, 28, 15, 5}, {139, 12, 30, 13, 5}, {140, 25, 30, 13, 5},  {24, 23, 17, 29, 1},
       {66, 24, 20, 26, 1},  {25, 112, 16, 27, 5}, {86, 113, 16, 25, 5}, {143, 112, 15, 27, 5},
   };
   ASSERT_EQ(dump["mouse_areas"].size(), std::size(areas));
@@ -137,8 +142,9 @@ TEST(ElecPanel, LabelsLitWithTheBatteryMasterOnly) {
     bool labels_lit;
     json lever;
   } cases[] = {
-      {"0", false, 0.0}, {"0.5", false, 0.5}, {"2", false, 2.0}, {"1", true, 1.0},
-      {"-1", false, -1.0}, {"0.9999999999999999", false, 0.9999999999999999}, {"nan", false, "nan"},
+      {"0", false, 0.0},     {"0.5", false, 0.5}, {"2", false, 2.0},
+      {"1", true, 1.0},      {"-1", false, -1.0}, {"0.9999999999999999", false, 0.9999999999999999},
+      {"nan", false, "nan"},
   };
   for (const Case& c : cases) {
     const json dump = last_dump(std::string("set 364 ") + c.battery + "\ncycle");
@@ -180,7 +186,8 @@ TEST(ElecPanel, PushbuttonsStepThroughTheirThreeStates) {
       const Outcome r = play(script);
       ASSERT_EQ(r.dumps.size(), 2u);
       ASSERT_EQ(r.events.size(), 2u);
-      const std::string what = std::string(b.name) + " from " + std::to_string(c.from) + (c.upper ? " upper" : " lower");
+      const std::string what =
+          std::string(b.name) + " from " + std::to_string(c.from) + (c.upper ? " upper" : " lower");
       EXPECT_EQ(value_of(r.dumps[0], b.lamp), c.from) << what;
       EXPECT_EQ(value_of(r.dumps[1], b.lamp), c.to) << what;
       EXPECT_EQ(value_of(r.dumps[1], b.other_lamp), 0) << what;
@@ -190,8 +197,9 @@ TEST(ElecPanel, PushbuttonsStepThroughTheirThreeStates) {
 }
 
 TEST(ElecPanel, ThreePressesTakeAButtonRoundAndLeaveTheOtherAlone) {
-  const Outcome r = play("cycle\nclick elecpanel 3\ncycle\ndump elecpanel\n"
-                    "click elecpanel 1\nclick elecpanel 2\nclick elecpanel 1\ncycle\ndump elecpanel\n");
+  const Outcome r = play(
+      "cycle\nclick elecpanel 3\ncycle\ndump elecpanel\n"
+      "click elecpanel 1\nclick elecpanel 2\nclick elecpanel 1\ncycle\ndump elecpanel\n");
   ASSERT_EQ(r.dumps.size(), 2u);
   EXPECT_EQ(value_of(r.dumps[0], kAcLamp), 1);
   EXPECT_EQ(value_of(r.dumps[1], kDcLamp), 0);
@@ -219,8 +227,9 @@ TEST(ElecPanel, ToggleSwitchesFlipTheirOwnLeverOnly) {
 const std::string kBatteryMasterKey = "key " + std::to_string(keys::battery_master) + " 0";
 
 TEST(ElecPanel, BatteryMasterSendsItsEventAndTheLeverFollowsTheToken) {
-  const Outcome r = play("cycle\nevents\nclick elecpanel 6\nclick elecpanel 6\nevents\ncycle\ndump elecpanel\n"
-                    "set 364 1\ncycle\ndump elecpanel\nclick elecpanel 6\ncycle\ndump elecpanel\n");
+  const Outcome r = play(
+      "cycle\nevents\nclick elecpanel 6\nclick elecpanel 6\nevents\ncycle\ndump elecpanel\n"
+      "set 364 1\ncycle\ndump elecpanel\nclick elecpanel 6\ncycle\ndump elecpanel\n");
   ASSERT_EQ(r.events.size(), 2u);
   EXPECT_EQ(r.events[1], (Events{kBatteryMasterKey, "play sound\\SWITCH.WAV '' 0", kBatteryMasterKey,
                                  "play sound\\SWITCH.WAV '' 0"}));
@@ -302,11 +311,9 @@ TEST(ElecPanel, ClicksLandOnTheAreaUnderThePoint) {
     int x, y;
     double dc, ac, dc_service;
   } cases[] = {
-      {110, 23, 1, 0, 0},  // shared row: the upper half
-      {110, 30, 0, 0, 0},  // lower half of a dark button: stays dark
-      {150, 15, 0, 1, 0},
-      {30, 40, 0, 0, 1},
-      {5, 5, 0, 0, 0},     // bare panel
+      {110, 23, 1, 0, 0},                                      // shared row: the upper half
+      {110, 30, 0, 0, 0},                                      // lower half of a dark button: stays dark
+      {150, 15, 0, 1, 0}, {30, 40, 0, 0, 1}, {5, 5, 0, 0, 0},  // bare panel
   };
   for (const Case& c : cases) {
     const json dump =

@@ -84,7 +84,7 @@ TEST(ElecPanelFace, LeversLampsAndLabelsShowTheirStates) {
   // click, since the first drawing resets the panel's switches.
   struct Step {
     const char* script;
-    bool day;          // levers are looked at by day only: at night they are dimmed, the lit labels not
+    bool day;  // levers are looked at by day only: at night they are dimmed, the lit labels not
     Lamp dc, ac;
     bool levers[5];    // thrown down (on)
     bool title_glows;  // drawn at full brightness: by day always, at night when lit

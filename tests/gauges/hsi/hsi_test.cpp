@@ -220,7 +220,7 @@ TEST(Hsi, FirstReceiverFrequencyAndItsLabel) {
       {"0x1700", "117.00", false, true, "117"},
       {"0x1195", "111.95", true, false, "112"},  // just below the double 111.95 as a float
       {"0x1200", "112.00", false, true, "112"},
-      {"0x1196", "111.96", false, true, "112"},  // one place: the CRS alone
+      {"0x1196", "111.96", false, true, "112"},      // one place: the CRS alone
       {"0x11A0", "111.10", true, false, "111"},      // built as 111.100
       {"0x1A0A", "1110.01", false, true, "1110"},    // built as 1110.010
       {"0xFFFF", "11515.15", false, true, "11515"},  // built as 11515.1515

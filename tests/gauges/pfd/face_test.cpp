@@ -151,8 +151,9 @@ TEST(PfdFace, SphereHasNoHoleAtAnyAttitude) {
   struct Case {
     double pitch, bank;
     Shows shows;
-  } cases[] = {{9, 0, both},     {-10, 0, both},       {12, 45, both},        {-20, -60, both}, {20, 170, both},
-               {90, 0, all_sky}, {90, 75, all_sky},    {-90, 0, all_ground},  {-90, -120, all_ground},
+  } cases[] = {{9, 0, both},      {-10, 0, both},        {12, 45, both},
+               {-20, -60, both},  {20, 170, both},       {90, 0, all_sky},
+               {90, 75, all_sky}, {-90, 0, all_ground},  {-90, -120, all_ground},
                {60, 30, all_sky}, {-60, -30, all_ground}};
   std::vector<std::string> setups;
   for (const Case& c : cases)
@@ -175,8 +176,8 @@ TEST(PfdFace, SphereHasNoHoleAtAnyAttitude) {
       }
     const std::string what = "pitch " + std::to_string(c.pitch) + " bank " + std::to_string(c.bank);
     EXPECT_EQ(dark, 0) << what;
-    const std::string found = ": " + std::to_string(skies) + " sky, " + std::to_string(grounds) + " ground of " +
-                              std::to_string(n);
+    const std::string found =
+        ": " + std::to_string(skies) + " sky, " + std::to_string(grounds) + " ground of " + std::to_string(n);
     switch (c.shows) {
       case all_sky: EXPECT_GE(skies * 100, n * 98) << what << found; break;
       case all_ground: EXPECT_GE(grounds * 100, n * 98) << what << found; break;

@@ -28,7 +28,7 @@ TEST(StandbyAttitude, DescribesBallPointerAndInclinometer) {
     int resource;
     int x, y;
   } rows[] = {
-      {"static_image", 0x100, 0, 0}, {"sprite", 0x1600, 0, 0}, {"needle", 0x1400, 85, 85},
+      {"static_image", 0x100, 0, 0}, {"sprite", 0x1600, 0, 0},    {"needle", 0x1400, 85, 85},
       {"icon", 0x1200, 49, 130},     {"slider", 0x1500, 80, 132},
   };
   ASSERT_EQ(dump["elements"].size(), std::size(rows));
@@ -48,9 +48,8 @@ TEST(StandbyAttitude, BankPointerHeldAtTheEndsWhileTheBallTurnsOn) {
     json pointer;
     json ball_rotation;
   } cases[] = {
-      {"0", 60.0, 0.0},       {"30", 90.0, 30.0},     {"30.5", 90.5, 30.5}, {"60", 120.0, 60.0},
-      {"75", 120.0, 75.0},    {"-60", 0.0, -60.0},    {"-90", 0.0, -90.0},  {"inf", 120.0, "inf"},
-      {"-inf", 0.0, "-inf"},  {"1e300", 120.0, 1e300},
+      {"0", 60.0, 0.0},    {"30", 90.0, 30.0},  {"30.5", 90.5, 30.5},  {"60", 120.0, 60.0},   {"75", 120.0, 75.0},
+      {"-60", 0.0, -60.0}, {"-90", 0.0, -90.0}, {"inf", 120.0, "inf"}, {"-inf", 0.0, "-inf"}, {"1e300", 120.0, 1e300},
   };
   for (const Case& c : cases) {
     const json dump = dump_after(std::string("set 80 ") + c.bank);

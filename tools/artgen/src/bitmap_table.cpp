@@ -34,11 +34,11 @@ std::vector<BitmapRow> parse_bitmap_table(std::string_view text, const std::stri
     if (!(fields >> row.width >> row.height >> row.bits >> row.name) || row.width <= 0 || row.height <= 0)
       throw fail("expected: id width height bits name description");
     // The name is what the gauge and its artwork call the bitmap in code.
-    const bool identifier = !std::isdigit(static_cast<unsigned char>(row.name[0])) &&
-                            std::all_of(row.name.begin(), row.name.end(), [](char c) {
-                              return c == '_' || std::islower(static_cast<unsigned char>(c)) ||
-                                     std::isdigit(static_cast<unsigned char>(c));
-                            });
+    const bool identifier =
+        !std::isdigit(static_cast<unsigned char>(row.name[0])) &&
+        std::all_of(row.name.begin(), row.name.end(), [](char c) {
+          return c == '_' || std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c));
+        });
     if (!identifier) throw fail("bitmap name '" + row.name + "' is not lower case letters, digits and _");
     std::getline(fields >> std::ws, row.description);
     if (std::any_of(rows.begin(), rows.end(), [&](const BitmapRow& r) { return r.id == row.id; }))

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "artgen/bmp.h"
-#include "vortane/fileio/output_file.h"
 #include "artgen/gauge_art.h"
 #include "artgen/panel_art.h"
+#include "vortane/fileio/output_file.h"
 
 namespace {
 
@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
     for (const artgen::Picture& p : pictures) {
       char name[32];
       std::snprintf(name, sizeof name, "0x%x.bmp", static_cast<unsigned>(p.id));
-      const auto row = std::find_if(table.begin(), table.end(), [&](const artgen::BitmapRow& r) { return r.id == p.id; });
+      const auto row =
+          std::find_if(table.begin(), table.end(), [&](const artgen::BitmapRow& r) { return r.id == p.id; });
       vortane::write_output_file(outdir / name, artgen::encode_picture(p.canvas, row->bits));
     }
   } catch (const std::exception& e) {

@@ -33,10 +33,14 @@ struct MountRow {
   Mount mount;
 };
 constexpr std::array kMounts{
-    MountRow{"pfd", Mount::screen},           MountRow{"hsi", Mount::screen},
-    MountRow{"eicas1", Mount::screen},        MountRow{"eicas2", Mount::screen},
-    MountRow{"autopilot", Mount::glareshield_panel}, MountRow{"compass", Mount::compass_case},
-    MountRow{"combi", Mount::standby_case},   MountRow{"standbyatt", Mount::standby_round_case},
+    MountRow{"pfd", Mount::screen},
+    MountRow{"hsi", Mount::screen},
+    MountRow{"eicas1", Mount::screen},
+    MountRow{"eicas2", Mount::screen},
+    MountRow{"autopilot", Mount::glareshield_panel},
+    MountRow{"compass", Mount::compass_case},
+    MountRow{"combi", Mount::standby_case},
+    MountRow{"standbyatt", Mount::standby_round_case},
     MountRow{"elecpanel", Mount::panel_plate},
 };
 
@@ -107,8 +111,8 @@ void screen_bezel(Canvas& c, const PanelGauge& g) {
 void glareshield_recess(Canvas& c, const PanelGauge& g) {
   const Box b = box_of(g, 4);
   c.fill_rounded_rect(b.x0, b.y0, b.x1, b.y1, 3.0f, vertical_gradient(b.y0, {10, 10, 12}, b.y1, {44, 46, 50}));
-  for (Point s : {Point{b.x0 - 9, b.y0 + 12}, Point{b.x0 - 9, b.y1 - 12}, Point{b.x1 + 9, b.y0 + 12},
-                  Point{b.x1 + 9, b.y1 - 12}})
+  for (Point s :
+       {Point{b.x0 - 9, b.y0 + 12}, Point{b.x0 - 9, b.y1 - 12}, Point{b.x1 + 9, b.y0 + 12}, Point{b.x1 + 9, b.y1 - 12}})
     screw(c, s, 3.0f);
 }
 
@@ -141,16 +145,14 @@ void barometric_knob(Canvas& c, const PanelGauge& g) {
   const float x0 = static_cast<float>(g.x + combi::knob_left_half.x);
   const float x1 = static_cast<float>(g.x + combi::knob_right_half.x + combi::knob_right_half.width);
   const float y0 = static_cast<float>(g.y + std::min(combi::knob_left_half.y, combi::knob_right_half.y));
-  const float y1 = static_cast<float>(
-      g.y + std::max(combi::knob_left_half.y + combi::knob_left_half.height,
-                     combi::knob_right_half.y + combi::knob_right_half.height));
+  const float y1 = static_cast<float>(g.y + std::max(combi::knob_left_half.y + combi::knob_left_half.height,
+                                                     combi::knob_right_half.y + combi::knob_right_half.height));
   const Point at{(x0 + x1) / 2, (y0 + y1) / 2};
   const float r = std::min(x1 - x0, y1 - y0) / 2 + 2.0f;
   c.fill_disc(at, r + 3.0f, {10, 10, 12});
   c.fill_disc({at.x + 0.8f, at.y + 1.2f}, r + 0.5f, {6, 6, 7});
   c.fill_disc(at, r, radial_gradient({at.x - r * 0.4f, at.y - r * 0.5f}, r * 1.8f, {120, 122, 128}, {26, 27, 30}));
-  for (int k = 0; k < 40; ++k)
-    c.radial_tick(at, 9.0f * static_cast<float>(k), r - 3.2f, r - 0.3f, 1.0f, {18, 18, 20});
+  for (int k = 0; k < 40; ++k) c.radial_tick(at, 9.0f * static_cast<float>(k), r - 3.2f, r - 0.3f, 1.0f, {18, 18, 20});
   c.fill_disc(at, r - 4.5f, radial_gradient({at.x - 2.5f, at.y - 3.0f}, r, {96, 98, 104}, {34, 35, 38}));
   // Arrows either side say which way each half turns the setting.
   const float ay = at.y;
@@ -158,9 +160,9 @@ void barometric_knob(Canvas& c, const PanelGauge& g) {
   const std::array<Point, 3> right{{{at.x + 3.0f, ay - 3.0f}, {at.x + 3.0f, ay + 3.0f}, {at.x + 7.5f, ay}}};
   c.fill_polygon(left, placard_white);
   c.fill_polygon(right, placard_white);
-  draw_text(c, "BARO", {at.x, static_cast<float>(g.y + g.height) + 13.0f},
-            {.face = Typeface::sans_bold, .size = 10.0f, .colour = placard_white, .h = HAlign::centre,
-             .v = VAlign::middle});
+  draw_text(
+      c, "BARO", {at.x, static_cast<float>(g.y + g.height) + 13.0f},
+      {.face = Typeface::sans_bold, .size = 10.0f, .colour = placard_white, .h = HAlign::centre, .v = VAlign::middle});
 }
 
 void standby_case(Canvas& c, const PanelGauge& g) {
@@ -221,7 +223,8 @@ Canvas draw_panel(const PanelPlan& plan) {
   if (glare_bottom > 0) {
     c.fill_rect(0, 0, width, main_top, painted(glareshield, 0, main_top, -6));
     // Its rounded lip, and the shadow it casts on the main panel.
-    c.fill_rect(0, main_top - 7, width, main_top, vertical_gradient(main_top - 7, {62, 65, 70}, main_top, {22, 23, 26}));
+    c.fill_rect(0, main_top - 7, width, main_top,
+                vertical_gradient(main_top - 7, {62, 65, 70}, main_top, {22, 23, 26}));
     c.fill_rect(0, main_top, width, main_top + 9, vertical_gradient(main_top, {26, 28, 31}, main_top + 9, panel_paint));
   }
 

@@ -29,8 +29,7 @@ bool plain_name(const std::string& name) {
 
 }  // namespace
 
-PanelPlan parse_panel_plan(std::string_view layout, const std::string& source,
-                           const std::filesystem::path& resources) {
+PanelPlan parse_panel_plan(std::string_view layout, const std::string& source, const std::filesystem::path& resources) {
   PanelPlan plan;
   std::istringstream in{std::string(layout)};
   std::string line;

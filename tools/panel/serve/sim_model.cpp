@@ -151,7 +151,9 @@ constexpr std::pair<uint32_t, double> kInitialTokens[] = {
 // clang-format on
 
 constexpr std::pair<const char*, int32_t> kInitialNamed[] = {
-    {"display", 1}, {"rose", 0}, {"adfvor", 0},
+    {"display", 1},
+    {"rose", 0},
+    {"adfvor", 0},
 };
 
 static_assert(std::is_sorted(std::begin(kKeyEffects), std::end(kKeyEffects),

@@ -158,16 +158,17 @@ class GuardedTexts {
       while (past > 0 && guard[past - 1] == kCanary) --past;
       const std::string who = element_name(module_, g.element);
       if (past > 0)
-        return who + " wrote " + (past == kGuard ? "at least " : "") + std::to_string(past) + " bytes past the end of its " +
-               std::to_string(vortane::kTextCapacity) + "-byte text";
+        return who + " wrote " + (past == kGuard ? "at least " : "") + std::to_string(past) +
+               " bytes past the end of its " + std::to_string(vortane::kTextCapacity) + "-byte text";
       const char* text = g.buffer.get();
       const size_t length = strnlen(text, vortane::kTextCapacity);
       if (length == vortane::kTextCapacity)
         return who + " left its text without an end within its " + std::to_string(vortane::kTextCapacity) + " bytes";
       for (size_t i = 0; i < length; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c > 0x7E) return who + " wrote byte " + hex(c) + ", which does not print, at column " +
-                                          std::to_string(i) + " of its text";
+        if (c < 0x20 || c > 0x7E)
+          return who + " wrote byte " + hex(c) + ", which does not print, at column " + std::to_string(i) +
+                 " of its text";
       }
       std::memcpy(g.host_text, text, vortane::kTextCapacity);
     }
@@ -461,7 +462,8 @@ std::string check_lifecycle(const CheckRun& run) {
       {"load, init, update, draw, kill, unload",
        {{"init", Step::initialise}, {"cycle", Step::cycle}, {"cycle", Step::cycle}, {"kill", Step::kill}}},
       {"kill before any update", {{"init", Step::initialise}, {"kill", Step::kill}}},
-      {"kill twice", {{"init", Step::initialise}, {"cycle", Step::cycle}, {"kill", Step::kill}, {"kill again", Step::kill}}},
+      {"kill twice",
+       {{"init", Step::initialise}, {"cycle", Step::cycle}, {"kill", Step::kill}, {"kill again", Step::kill}}},
       {"init after kill",
        {{"init", Step::initialise},
         {"cycle", Step::cycle},
@@ -552,8 +554,8 @@ std::string check_sound(const CheckRun& run) {
     bool bound_after = false;
     auto count = [&](const std::vector<vortane::host::Event>& events, bool is_after) {
       for (const auto& e : events) {
-        const bool library = e.type == EventType::library_load || e.type == EventType::library_find ||
-                             e.type == EventType::library_free;
+        const bool library =
+            e.type == EventType::library_load || e.type == EventType::library_find || e.type == EventType::library_free;
         if (!library || !names_sound_library(e.text)) continue;
         if (!is_after && e.type != EventType::library_free) ++looked_before;
         if (is_after && e.ok && e.type != EventType::library_free) bound_after = true;
@@ -682,8 +684,8 @@ std::string check_clicks(const CheckRun& run) {
   });
   if (drawing && drawing->write_sheet(*run.report_dir / (run.picture_prefix + "clicks.png")))
     run.report->picture(run.picture_prefix + "clicks.png");
-  std::string covered = counted(areas, "mouse area") + " in " + counted(walk.states, "state") + ", " +
-                        counted(walk.clicks, "click");
+  std::string covered =
+      counted(areas, "mouse area") + " in " + counted(walk.states, "state") + ", " + counted(walk.clicks, "click");
   if (walk.pairs_left > 0)
     return covered + "; " + counted(walk.pairs_left, "pair") + " of state and area left unclicked (the walk stops at " +
            std::to_string(click_budget(run.strictness)) + " clicks or " + std::to_string(kMaxWalkStates) + " states)";
@@ -857,10 +859,9 @@ std::string check_render(const CheckRun& run) {
     s.host.named().write(name, 0);
   }
   Random random(run.seed);
-  const WalkResult walk = walk_clicks(s, random, click_budget(run.strictness), run, nullptr,
-                                      [&](size_t state) {
-                                        judge("click state " + std::to_string(state), "click " + std::to_string(state));
-                                      });
+  const WalkResult walk = walk_clicks(s, random, click_budget(run.strictness), run, nullptr, [&](size_t state) {
+    judge("click state " + std::to_string(state), "click " + std::to_string(state));
+  });
   if (run.report_dir && drawing->write_sheet(*run.report_dir / (run.picture_prefix + "render.png")))
     run.report->picture(run.picture_prefix + "render.png");
   return counted(drawn, "picture") + " (" + counted(walk.states, "state") +
@@ -892,8 +893,7 @@ std::string check_timing(const CheckRun& run) {
   run.report->figure("cycle_p99_us", slow);
   char text[256];
   std::snprintf(text, sizeof text, "a cycle takes %.1f us (median of %zu; slowest 1%%: %.1f us), budget %.0f us%s%s",
-                median, cycles, slow, run.cycle_budget_us, *cycle_clock_note() != '\0' ? "; " : "",
-                cycle_clock_note());
+                median, cycles, slow, run.cycle_budget_us, *cycle_clock_note() != '\0' ? "; " : "", cycle_clock_note());
   if (median > run.cycle_budget_us) {
     if (run.strictness >= kMaxStrictness) throw CheckFailed(std::string(text) + ": over budget");
     return std::string(text) + ": over budget, which fails at strictness " + std::to_string(kMaxStrictness);
@@ -915,8 +915,9 @@ std::string check_load_cycles(const CheckRun& run) {
   };
   for (int n = 1; n <= kWarmUp; ++n) one(n);
   if (module_mapped(run.module))
-    throw CheckFailed("the module stays in the process after its unload, so its next load starts from the state "
-                      "its last one left");
+    throw CheckFailed(
+        "the module stays in the process after its unload, so its next load starts from the state "
+        "its last one left");
   const ProcessUse before = process_use();
   for (int n = kWarmUp + 1; n <= kLoads; ++n) one(n);
   const ProcessUse after = process_use();
@@ -925,16 +926,17 @@ std::string check_load_cycles(const CheckRun& run) {
   const int64_t heap = after.heap_bytes - before.heap_bytes;
   if (counted_handles) run.report->figure("handles_grown", static_cast<double>(handles));
   run.report->figure("heap_grown_bytes", static_cast<double>(heap));
-  const std::string over = " over the last " + std::to_string(kLoads - kWarmUp) + " of " + std::to_string(kLoads) +
-                           " load cycles";
+  const std::string over =
+      " over the last " + std::to_string(kLoads - kWarmUp) + " of " + std::to_string(kLoads) + " load cycles";
   const std::string memory = memory_measured();
   if (handles > 0) throw CheckFailed(std::to_string(handles) + " more file handles open" + over);
   if (heap > kHeapSlack)
     throw CheckFailed("the " + memory + " grew by " + std::to_string(heap / 1024) + " KiB" + over + " (" +
                       std::to_string(heap / (kLoads - kWarmUp)) + " bytes a load)");
   return std::to_string(kLoads) + " load cycles: " +
-         (counted_handles ? "no file handle and no memory kept (" : "no memory kept; handles not counted, as this "
-                                                                   "system does not tell them (") +
+         (counted_handles ? "no file handle and no memory kept ("
+                          : "no memory kept; handles not counted, as this "
+                            "system does not tell them (") +
          memory + " " + (heap >= 0 ? "+" : "") + std::to_string(heap) + " bytes" + over + ")";
 }
 

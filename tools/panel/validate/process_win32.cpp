@@ -118,8 +118,8 @@ Outcome run_isolated(const Check& check, const CheckRun& run, double timeout_s) 
   if (own_error != nullptr && own_error != INVALID_HANDLE_VALUE)
     ::DuplicateHandle(::GetCurrentProcess(), own_error, ::GetCurrentProcess(), &child_output, 0, TRUE,
                       DUPLICATE_SAME_ACCESS);
-  HANDLE child_input = ::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                                     OPEN_EXISTING, 0, nullptr);
+  HANDLE child_input =
+      ::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr);
   if (child_input == INVALID_HANDLE_VALUE) child_input = nullptr;
 
   char number[32];
@@ -132,7 +132,8 @@ Outcome run_isolated(const Check& check, const CheckRun& run, double timeout_s) 
   std::snprintf(number, sizeof number, "%.17g", run.cycle_budget_us);
   command += number;
   if (run.report_dir)
-    for (const std::string& arg : {run.report_dir->string(), run.picture_prefix}) command.append(" ").append(quoted(arg));
+    for (const std::string& arg : {run.report_dir->string(), run.picture_prefix})
+      command.append(" ").append(quoted(arg));
 
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;

@@ -28,8 +28,7 @@ struct PanelPlan {
 // gauge's face size from the 0x100 row of resources/<gauge>/bitmaps.txt
 // unless the layout scales it. Throws std::runtime_error naming the file and
 // line of what it cannot read.
-PanelPlan parse_panel_plan(std::string_view layout, const std::string& source,
-                           const std::filesystem::path& resources);
+PanelPlan parse_panel_plan(std::string_view layout, const std::string& source, const std::filesystem::path& resources);
 PanelPlan read_panel_plan(const std::filesystem::path& layout, const std::filesystem::path& resources);
 
 Canvas draw_panel(const PanelPlan& plan);
