@@ -17,24 +17,12 @@ namespace {
 
 const cairo_user_data_key_t kPeerKey{};
 
-uint8_t toned(uint8_t channel, uint16_t tone) { return static_cast<uint8_t>((channel * uint32_t{tone}) >> 8); }
-
 // The `box` of an RGBA (premultiplied) image as a new ARGB32 surface, its
 // colours dimmed by `tone` as the host dims them (never the alpha).
 Surface surface_of(const Image& image, const Box& box, uint16_t tone) {
   Surface s = make_surface(box.width(), box.height());
   cairo_surface_flush(s.get());
-  unsigned char* data = cairo_image_surface_get_data(s.get());
-  const int stride = cairo_image_surface_get_stride(s.get());
-  for (int32_t y = 0; y < box.height(); ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-    for (int32_t x = 0; x < box.width(); ++x) {
-      const uint8_t* p =
-          &image.rgba[(static_cast<size_t>(y + box.y0) * static_cast<size_t>(image.width) + (x + box.x0)) * 4];
-      row[x] = uint32_t{p[3]} << 24 | uint32_t{toned(p[0], tone)} << 16 | uint32_t{toned(p[1], tone)} << 8 |
-               toned(p[2], tone);
-    }
-  }
+  write_argb32(image, box, tone, cairo_image_surface_get_data(s.get()), cairo_image_surface_get_stride(s.get()));
   cairo_surface_mark_dirty(s.get());
   return s;
 }
@@ -112,22 +100,8 @@ Surface make_surface(int32_t width, int32_t height) {
 
 Image to_image(cairo_surface_t* surface) {
   cairo_surface_flush(surface);
-  const int32_t width = cairo_image_surface_get_width(surface);
-  const int32_t height = cairo_image_surface_get_height(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  Image image(width, height);
-  for (int32_t y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-    for (int32_t x = 0; x < width; ++x) {
-      uint8_t* p = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4];
-      p[0] = static_cast<uint8_t>(row[x] >> 16);
-      p[1] = static_cast<uint8_t>(row[x] >> 8);
-      p[2] = static_cast<uint8_t>(row[x]);
-      p[3] = static_cast<uint8_t>(row[x] >> 24);
-    }
-  }
-  return image;
+  return read_argb32(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                     cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface));
 }
 
 CairoPeer::CairoPeer(host::render::GaugePainter& painter, host::render::Fonts& fonts, Windows windows)

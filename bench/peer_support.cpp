@@ -86,4 +86,31 @@ bool plain_copy(const DrawItem& item) {
          t.e == std::floor(t.e) && t.f == std::floor(t.f);
 }
 
+void write_argb32(const host::render::Image& image, const Box& box, uint16_t tone, unsigned char* data, int stride) {
+  for (int32_t y = 0; y < box.height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int32_t x = 0; x < box.width(); ++x) {
+      const uint8_t* p =
+          &image.rgba[(static_cast<size_t>(y + box.y0) * static_cast<size_t>(image.width) + (x + box.x0)) * 4];
+      row[x] = uint32_t{p[3]} << 24 | uint32_t{toned(p[0], tone)} << 16 | uint32_t{toned(p[1], tone)} << 8 |
+               toned(p[2], tone);
+    }
+  }
+}
+
+host::render::Image read_argb32(const unsigned char* data, int32_t width, int32_t height, int stride) {
+  host::render::Image out(width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int32_t x = 0; x < width; ++x) {
+      uint8_t* p = &out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4];
+      p[0] = static_cast<uint8_t>(row[x] >> 16);
+      p[1] = static_cast<uint8_t>(row[x] >> 8);
+      p[2] = static_cast<uint8_t>(row[x]);
+      p[3] = static_cast<uint8_t>(row[x] >> 24);
+    }
+  }
+  return out;
+}
+
 }  // namespace vortane::bench

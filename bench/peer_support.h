@@ -34,6 +34,16 @@ struct Box {
 // The smallest box holding every nonzero pixel (empty when there is none).
 Box ink_of(const host::render::Image& image);
 
+// A channel dimmed by a tone as the host dims it.
+inline uint8_t toned(uint8_t channel, uint16_t tone) { return static_cast<uint8_t>((channel * uint32_t{tone}) >> 8); }
+
+// Between the host's RGBA (premultiplied) images and the peers' native-endian
+// premultiplied ARGB32 pixels, `stride` bytes a row: `box` of `image`, its
+// colours dimmed by `tone` (never the alpha), written from `data` on; and a
+// whole ARGB32 picture read back.
+void write_argb32(const host::render::Image& image, const Box& box, uint16_t tone, unsigned char* data, int stride);
+host::render::Image read_argb32(const unsigned char* data, int32_t width, int32_t height, int stride);
+
 // The same item, field by field: drawn alike wherever the other was.
 bool same_item(const host::render::DrawItem& a, const host::render::DrawItem& b);
 

@@ -15,23 +15,12 @@ using host::render::Image;
 
 namespace {
 
-uint8_t toned(uint8_t channel, uint16_t tone) { return static_cast<uint8_t>((channel * uint32_t{tone}) >> 8); }
-
 // The `box` of an RGBA (premultiplied) image as a new a8r8g8b8 image, its
 // colours dimmed by `tone` as the host dims them (never the alpha).
 PixmanImage image_of(const Image& image, const Box& box, uint16_t tone) {
   PixmanImage out = make_pixman_image(box.width(), box.height());
-  auto* data = reinterpret_cast<unsigned char*>(pixman_image_get_data(out.get()));
-  const int stride = pixman_image_get_stride(out.get());
-  for (int32_t y = 0; y < box.height(); ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-    for (int32_t x = 0; x < box.width(); ++x) {
-      const uint8_t* p =
-          &image.rgba[(static_cast<size_t>(y + box.y0) * static_cast<size_t>(image.width) + (x + box.x0)) * 4];
-      row[x] = uint32_t{p[3]} << 24 | uint32_t{toned(p[0], tone)} << 16 | uint32_t{toned(p[1], tone)} << 8 |
-               toned(p[2], tone);
-    }
-  }
+  write_argb32(image, box, tone, reinterpret_cast<unsigned char*>(pixman_image_get_data(out.get())),
+               pixman_image_get_stride(out.get()));
   return out;
 }
 
@@ -73,22 +62,8 @@ PixmanImage make_pixman_image(int32_t width, int32_t height) {
 }
 
 Image to_image(pixman_image_t* image) {
-  const int32_t width = pixman_image_get_width(image);
-  const int32_t height = pixman_image_get_height(image);
-  const auto* data = reinterpret_cast<const unsigned char*>(pixman_image_get_data(image));
-  const int stride = pixman_image_get_stride(image);
-  Image out(width, height);
-  for (int32_t y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-    for (int32_t x = 0; x < width; ++x) {
-      uint8_t* p = &out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4];
-      p[0] = static_cast<uint8_t>(row[x] >> 16);
-      p[1] = static_cast<uint8_t>(row[x] >> 8);
-      p[2] = static_cast<uint8_t>(row[x]);
-      p[3] = static_cast<uint8_t>(row[x] >> 24);
-    }
-  }
-  return out;
+  return read_argb32(reinterpret_cast<const unsigned char*>(pixman_image_get_data(image)),
+                     pixman_image_get_width(image), pixman_image_get_height(image), pixman_image_get_stride(image));
 }
 
 PixmanPeer::PixmanPeer(host::render::GaugePainter& painter, host::render::Fonts& fonts)
