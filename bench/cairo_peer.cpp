@@ -129,6 +129,9 @@ const CairoPeer::Picture* CairoPeer::picture(uint32_t id, uint16_t tone) {
     Picture p;
     if (const Image* image = painter_.picture(id)) {
       p.ink = ink_of(*image);
+      p.width = image->width;
+      p.height = image->height;
+      p.opaque_border = opaque_border(*image);
       if (!p.ink.empty()) {
         p.surface = surface_of(*image, p.ink, tone);
         p.pattern = cairo_pattern_create_for_surface(p.surface.get());
@@ -234,8 +237,7 @@ void CairoPeer::draw_picture(cairo_t* cr, const DrawItem& item, const Box& b) {
   // Edges that go on in their colour: padded (a picture with an opaque
   // border is inked to its edges, so nothing was cropped), and where only one
   // axis goes on, held to the band the picture spans along the other.
-  const Image* image = painter_.picture(item.resource_id);
-  const bool pad = item.window && (item.edges.x || item.edges.y) && image != nullptr && opaque_border(*image);
+  const bool pad = item.window && (item.edges.x || item.edges.y) && pic->opaque_border;
   cairo_pattern_set_extend(pic->pattern, pad ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
   if (!item.window) {
     cairo_set_source(cr, pic->pattern);
@@ -250,7 +252,7 @@ void CairoPeer::draw_picture(cairo_t* cr, const DrawItem& item, const Box& b) {
   box_path(cr, b);
   cairo_clip(cr);
   if (pad && item.edges.x != item.edges.y) {
-    const double width = image->width, height = image->height, far = 1e6;
+    const double width = pic->width, height = pic->height, far = 1e6;
     const double x0 = item.edges.x ? -far : 0, x1 = item.edges.x ? width + far : width;
     const double y0 = item.edges.y ? -far : 0, y1 = item.edges.y ? height + far : height;
     const double corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};

@@ -68,6 +68,8 @@ class CairoPeer {
     Surface surface;  // cropped to `ink`
     cairo_pattern_t* pattern = nullptr;
     Box ink;
+    int32_t width = 0, height = 0;  // uncropped
+    bool opaque_border = false;     // its edges may go on (render::opaque_border)
   };
   struct Window {
     Surface shows;                 // A8: 255 where the picture shows

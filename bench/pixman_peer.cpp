@@ -77,6 +77,9 @@ const PixmanPeer::Picture* PixmanPeer::picture(uint32_t id, uint16_t tone) {
     Picture p;
     if (const Image* image = painter_.picture(id)) {
       p.ink = ink_of(*image);
+      p.width = image->width;
+      p.height = image->height;
+      p.opaque_border = opaque_border(*image);
       if (!p.ink.empty()) p.image = image_of(*image, p.ink, tone);
     }
     it = pictures_.emplace(std::tuple{id, tone}, std::move(p)).first;
@@ -167,8 +170,7 @@ void PixmanPeer::draw_picture(pixman_image_t* target, int32_t ox, int32_t oy, co
   set_mapping(pic->image.get(), a, b_, c, d, e - pic->ink.x0, f - pic->ink.y0);
   // Edges that go on in their colour: padded (a picture with an opaque
   // border is inked to its edges, so nothing was cropped).
-  const Image* image = painter_.picture(item.resource_id);
-  const bool pad = item.window && (item.edges.x || item.edges.y) && image != nullptr && opaque_border(*image);
+  const bool pad = item.window && (item.edges.x || item.edges.y) && pic->opaque_border;
   pixman_image_set_repeat(pic->image.get(), pad ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
   if (!item.window) {
     pixman_image_composite32(PIXMAN_OP_OVER, pic->image.get(), nullptr, target, b.x0, b.y0, 0, 0, dx, dy, b.width(),
@@ -182,8 +184,8 @@ void PixmanPeer::draw_picture(pixman_image_t* target, int32_t ox, int32_t oy, co
   // picture is held to the band it spans along the other.
   Box shown = b;
   if (pad && item.edges.x != item.edges.y) {
-    const double xs[2] = {t.x(0, 0), t.x(image->width, image->height)};
-    const double ys[2] = {t.y(0, 0), t.y(image->width, image->height)};
+    const double xs[2] = {t.x(0, 0), t.x(pic->width, pic->height)};
+    const double ys[2] = {t.y(0, 0), t.y(pic->width, pic->height)};
     if (item.edges.x)
       shown = shown.intersect({shown.x0, static_cast<int32_t>(std::floor(std::min(ys[0], ys[1]))), shown.x1,
                                static_cast<int32_t>(std::ceil(std::max(ys[0], ys[1])))});

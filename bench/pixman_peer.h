@@ -51,6 +51,8 @@ class PixmanPeer {
   struct Picture {
     PixmanImage image;  // cropped to `ink`
     Box ink;
+    int32_t width = 0, height = 0;  // uncropped
+    bool opaque_border = false;     // its edges may go on (render::opaque_border)
   };
   struct Window {
     PixmanImage shows;  // a8: 255 where the picture shows
