@@ -92,6 +92,8 @@ const char* exception_name(DWORD code) {
   }
 }
 
+constexpr int kStartAttempts = 3;
+
 bool is_exception_code(DWORD code) { return code >= 0x80000000u; }
 
 std::string hex32(DWORD code) {
@@ -144,9 +146,19 @@ Outcome run_isolated(const Check& check, const CheckRun& run, double timeout_s) 
   PROCESS_INFORMATION process{};
   std::fflush(stdout);
   std::fflush(stderr);
-  const BOOL started =
-      ::CreateProcessA(exe, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-  const std::string start_error = started ? std::string() : system_error("cannot start a process");
+  // Under Wine a busy server now and then refuses to start a process with
+  // an internal error that the next attempt does not meet; that is no fault
+  // of the module, so a start is tried a few times before the check fails.
+  BOOL started = FALSE;
+  std::string start_error;
+  for (int attempt = 1; attempt <= kStartAttempts && !started; ++attempt) {
+    started = ::CreateProcessA(exe, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    if (!started) {
+      start_error = system_error("cannot start a process");
+      if (attempt < kStartAttempts) ::Sleep(200 * attempt);
+    }
+  }
+  if (!started) start_error += " in " + std::to_string(kStartAttempts) + " attempts";
   // The child holds its own copies now; the pipe ends when its last writer does.
   ::CloseHandle(write_end);
   if (child_output != nullptr) ::CloseHandle(child_output);
