@@ -86,6 +86,23 @@ Source source_of(const Image& src, const uint8_t* occupied, int32_t block_column
                 block_columns};
 }
 
+// Where sampling stands along one row: step k's pixel centre mapped into the
+// picture, (u, v), summed from the row's first pixel one step after another,
+// so that every way of sampling the row finds the same coordinates to the bit.
+struct RowWalk {
+  double u, v;
+  int32_t k;
+  double step_u, step_v;
+  void step() {
+    u += step_u;
+    v += step_v;
+    ++k;
+  }
+  void to(int32_t target) {
+    while (k < target) step();
+  }
+};
+
 // Bilinear sample at continuous (u, v) into out (a premultiplied pixel, red in
 // the low byte); false when nothing of the picture is there. With `occupied`,
 // a sample whose four texels lie in an empty block is known to be transparent
@@ -186,9 +203,8 @@ Source source_of(const Image& src, const uint8_t* occupied, int32_t block_column
 // Four samples of a row at once, steps k0 onwards while four remain: what
 // sample() and put() do pixel by pixel, with the same IEEE operations on
 // the coordinates and the same 16-bit lane arithmetic on the channels, the
-// texels fetched with gathers. Returns the first step left undone.
-[[gnu::target("avx2")]] int32_t sample_four_at_a_time(const Source& src, const double* us, const double* vs, int32_t k0,
-                                                      int32_t k1, uint8_t* d, Tone tone) {
+// texels fetched with gathers. Leaves `walk` at the first step left undone.
+[[gnu::target("avx2")]] void sample_four_at_a_time(const Source& src, RowWalk& walk, int32_t k1, uint8_t* d, Tone tone) {
   const __m256d half = _mm256_set1_pd(0.5), minus_one = _mm256_set1_pd(-1.0), one = _mm256_set1_pd(1.0);
   const __m256d width = _mm256_set1_pd(src.width_d), height = _mm256_set1_pd(src.height_d);
   const __m256d scale = _mm256_set1_pd(256.0);
@@ -196,10 +212,18 @@ Source source_of(const Image& src, const uint8_t* occupied, int32_t block_column
   const __m128i zero = _mm_setzero_si128();
   const __m256i full = _mm256_set1_epi16(256);
   const auto* texels = reinterpret_cast<const int*>(src.data);
-  int32_t k = k0;
+  // In locals: the pixels stored are bytes, which might be the walk as far
+  // as the compiler knows.
+  double u = walk.u, v = walk.v;
+  const double step_u = walk.step_u, step_v = walk.step_v;
+  int32_t k = walk.k;
   for (; k + 4 <= k1; k += 4) {
-    const __m256d fx = _mm256_sub_pd(_mm256_loadu_pd(us + k), half);
-    const __m256d fy = _mm256_sub_pd(_mm256_loadu_pd(vs + k), half);
+    const double u1 = u + step_u, u2 = u1 + step_u, u3 = u2 + step_u;
+    const double v1 = v + step_v, v2 = v1 + step_v, v3 = v2 + step_v;
+    const __m256d fx = _mm256_sub_pd(_mm256_setr_pd(u, u1, u2, u3), half);
+    const __m256d fy = _mm256_sub_pd(_mm256_setr_pd(v, v1, v2, v3), half);
+    u = u3 + step_u;
+    v = v3 + step_v;
     // The comparisons also turn NaN away; lanes outside are zeroed before
     // anything is converted.
     const __m256d inside =
@@ -289,7 +313,9 @@ Source source_of(const Image& src, const uint8_t* occupied, int32_t block_column
     for (int i = 0; i < 4; ++i)
       if (((found >> i) & 1) != 0 && (out[i] >> 24) != 0) put(d + (k + i) * 4, out[i], tone);
   }
-  return k;
+  walk.u = u;
+  walk.v = v;
+  walk.k = k;
 }
 
 Sampling g_sampling = Sampling::widest;
@@ -299,9 +325,7 @@ bool wide_sampling() {
   return gathers && g_sampling == Sampling::widest;
 }
 #else
-int32_t sample_four_at_a_time(const Source&, const double*, const double*, int32_t k0, int32_t, uint8_t*, Tone) {
-  return k0;
-}
+void sample_four_at_a_time(const Source&, RowWalk&, int32_t, uint8_t*, Tone) {}
 bool wide_sampling() { return false; }
 #endif
 
@@ -420,10 +444,6 @@ void steps_inside(double u0, double a, int32_t first, int32_t end, int32_t n, in
   if (hi > n) hi = n;
 }
 
-// Rows are drawn this many at a time: the per-pixel sums of one row depend on
-// each other, those of neighbouring rows do not, so they are summed side by side.
-constexpr int32_t kRowsAtOnce = 4;
-
 // The window's own colours along one row of the area, opaque: copied as
 // they are by day.
 void draw_overlay_row(uint8_t* d, const WindowMask& window, size_t wrow, const Rect& area, int32_t wx, Tone tone) {
@@ -523,101 +543,67 @@ void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int
   // or NaN: no sample finds anything, only the window's own colours are drawn.
   const bool samples = std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
                        std::isfinite(m.e) && std::isfinite(m.f);
-  // u of each row, then v of each row, step by step: [2 * kRowsAtOnce][n].
-  // Kept between frames, so that drawing allocates nothing once it has drawn
-  // the widest.
-  thread_local std::vector<double> sums;
-  if (sums.size() < static_cast<size_t>(n) * 2 * kRowsAtOnce) sums.resize(static_cast<size_t>(n) * 2 * kRowsAtOnce);
   const Source source = source_of(src, occupied, block_columns);
-  for (int32_t y = area.y0; y < area.y1; y += kRowsAtOnce) {
-    const int32_t rows = std::min<int32_t>(kRowsAtOnce, area.y1 - y);
-    double u[kRowsAtOnce] = {}, v[kRowsAtOnce] = {};
-    int32_t lo[kRowsAtOnce] = {}, hi[kRowsAtOnce] = {};
-    int32_t reach = 0;
-    for (int32_t r = 0; r < rows && samples; ++r) {
-      const double cy = (y + r) + 0.5;
-      u[r] = m.x(area.x0 + 0.5, cy);
-      v[r] = m.y(area.x0 + 0.5, cy);
+  for (int32_t row_y = area.y0; row_y < area.y1; ++row_y) {
+    int32_t lo = 0, hi = 0;
+    const double cy = row_y + 0.5;
+    RowWalk walk{m.x(area.x0 + 0.5, cy), m.y(area.x0 + 0.5, cy), 0, m.a, m.c};
+    if (samples) {
       int32_t ulo, uhi, vlo, vhi;
-      steps_inside(u[r], m.a, inked.x0, inked.x1, n, ulo, uhi);
-      steps_inside(v[r], m.c, inked.y0, inked.y1, n, vlo, vhi);
-      lo[r] = std::max(ulo, vlo);
-      hi[r] = std::min(uhi, vhi);
-      if (window != nullptr && lo[r] < hi[r]) {
-        // Only where the window shows the picture.
-        const size_t wrow = static_cast<size_t>(int64_t{y} + r - wy);
-        int64_t first = INT64_MAX, last = INT64_MIN;
-        for (uint32_t i = window->spans.first[wrow]; i < window->spans.first[wrow + 1]; ++i) {
-          const Span& sp = window->spans.spans[i];
-          if (sp.kind != kShows) continue;
-          first = std::min<int64_t>(first, int64_t{wx} + sp.x0 - area.x0);
-          last = std::max<int64_t>(last, int64_t{wx} + sp.x1 - area.x0);
-        }
-        lo[r] = static_cast<int32_t>(std::clamp<int64_t>(first, lo[r], std::max(lo[r], hi[r])));
-        hi[r] = static_cast<int32_t>(std::clamp<int64_t>(last, lo[r], hi[r]));
-      }
-      if (lo[r] < hi[r]) reach = std::max(reach, hi[r]);
+      steps_inside(walk.u, m.a, inked.x0, inked.x1, n, ulo, uhi);
+      steps_inside(walk.v, m.c, inked.y0, inked.y1, n, vlo, vhi);
+      lo = std::max(ulo, vlo);
+      hi = std::min(uhi, vhi);
     }
-    // The sums exactly as one pixel after another adds its step.
-    const auto stride = static_cast<size_t>(n);
-    const double step_u = m.a, step_v = m.c;
-    for (int32_t k = 0; k < reach; ++k) {
-      for (int32_t r = 0; r < kRowsAtOnce; ++r) {
-        sums[static_cast<size_t>(r) * stride + static_cast<size_t>(k)] = u[r];
-        sums[static_cast<size_t>(kRowsAtOnce + r) * stride + static_cast<size_t>(k)] = v[r];
-        u[r] += step_u;
-        v[r] += step_v;
-      }
-    }
-    for (int32_t r = 0; r < rows; ++r) {
-      const int32_t row_y = y + r;
-      uint8_t* d = at(dst, area.x0, row_y);
-      int32_t last_k = -2;
-      if (layer != nullptr) layer->first.push_back(static_cast<uint32_t>(layer->spans.size()));
-      const double* us = sums.data() + static_cast<size_t>(r) * stride;
-      const double* vs = sums.data() + static_cast<size_t>(kRowsAtOnce + r) * stride;
-      // On an edge texel's centre a sample takes that texel alone (NaN stays NaN).
-      auto onto_edge = [](double at, double last) { return at < 0.5 ? 0.5 : (at > last ? last : at); };
-      auto sample_steps = [&](int32_t k0, int32_t k1) {
-        // Four at a time where the CPU gathers, nothing is kept and no edge
-        // continues; the pixels come out the same to the bit.
-        if (layer == nullptr && !edges.x && !edges.y && wide_sampling())
-          k0 = sample_four_at_a_time(source, us, vs, k0, k1, d, tone);
-        for (int32_t k = k0; k < k1; ++k) {
-          const double su = edges.x ? onto_edge(us[k], source.width_d - 0.5) : us[k];
-          const double sv = edges.y ? onto_edge(vs[k], source.height_d - 0.5) : vs[k];
-          uint32_t pixel;
-          if (!sample(source, su, sv, pixel)) continue;
-          put(d + k * 4, pixel, tone);
-          if (layer == nullptr) continue;
-          uint8_t px[4];
-          std::memcpy(px, &pixel, 4);
-          // Opaque and blended samples in runs of their own, so that blending
-          // them again copies the opaque ones whole.
-          const uint8_t kind = px[3] == 255 ? kOpaque : kBlended;
-          if (k != last_k + 1 || layer->spans.back().kind != kind) {
-            layer->spans.push_back(Span{area.x0 + k, area.x0 + k, kind});
-            layer->offset.push_back(static_cast<uint32_t>(layer->pixels.size()));
-          }
-          layer->spans.back().x1 = area.x0 + k + 1;
-          layer->pixels.insert(layer->pixels.end(), px, px + 4);
-          last_k = k;
+    uint8_t* d = at(dst, area.x0, row_y);
+    int32_t last_k = -2;
+    if (layer != nullptr) layer->first.push_back(static_cast<uint32_t>(layer->spans.size()));
+    // On an edge texel's centre a sample takes that texel alone (NaN stays NaN).
+    auto onto_edge = [](double at, double last) { return at < 0.5 ? 0.5 : (at > last ? last : at); };
+    auto sample_steps = [&](int32_t k0, int32_t k1) {
+      if (k0 >= k1) return;
+      walk.to(k0);
+      // Four at a time where the CPU gathers, nothing is kept and no edge
+      // continues; the pixels come out the same to the bit.
+      if (layer == nullptr && !edges.x && !edges.y && wide_sampling()) sample_four_at_a_time(source, walk, k1, d, tone);
+      RowWalk here = walk;  // a local copy that the stores below cannot touch
+      for (; here.k < k1; here.step()) {
+        const int32_t k = here.k;
+        const double su = edges.x ? onto_edge(here.u, source.width_d - 0.5) : here.u;
+        const double sv = edges.y ? onto_edge(here.v, source.height_d - 0.5) : here.v;
+        uint32_t pixel;
+        if (!sample(source, su, sv, pixel)) continue;
+        put(d + k * 4, pixel, tone);
+        if (layer == nullptr) continue;
+        uint8_t px[4];
+        std::memcpy(px, &pixel, 4);
+        // Opaque and blended samples in runs of their own, so that blending
+        // them again copies the opaque ones whole.
+        const uint8_t kind = px[3] == 255 ? kOpaque : kBlended;
+        if (k != last_k + 1 || layer->spans.back().kind != kind) {
+          layer->spans.push_back(Span{area.x0 + k, area.x0 + k, kind});
+          layer->offset.push_back(static_cast<uint32_t>(layer->pixels.size()));
         }
-      };
-      if (window == nullptr) {
-        sample_steps(lo[r], hi[r]);
-        continue;
+        layer->spans.back().x1 = area.x0 + k + 1;
+        layer->pixels.insert(layer->pixels.end(), px, px + 4);
+        last_k = k;
       }
-      // 64-bit differences: the window may sit anywhere in the integer range.
-      const size_t wrow = static_cast<size_t>(int64_t{row_y} - wy);
-      draw_overlay_row(d, *window, wrow, area, wx, tone);
-      for (uint32_t i = window->spans.first[wrow]; i < window->spans.first[wrow + 1]; ++i) {
-        const Span& sp = window->spans.spans[i];
-        if (sp.kind != kShows) continue;
-        const int32_t k0 = static_cast<int32_t>(std::max<int64_t>(0, int64_t{wx} + sp.x0 - area.x0));
-        const int32_t k1 = static_cast<int32_t>(std::min<int64_t>(n, int64_t{wx} + sp.x1 - area.x0));
-        sample_steps(std::max(k0, lo[r]), std::min(k1, hi[r]));
-      }
+      walk = here;
+    };
+    if (window == nullptr) {
+      sample_steps(lo, hi);
+      continue;
+    }
+    // 64-bit differences: the window may sit anywhere in the integer range.
+    const size_t wrow = static_cast<size_t>(int64_t{row_y} - wy);
+    draw_overlay_row(d, *window, wrow, area, wx, tone);
+    // Only where the window shows the picture.
+    for (uint32_t i = window->spans.first[wrow]; i < window->spans.first[wrow + 1] && lo < hi; ++i) {
+      const Span& sp = window->spans.spans[i];
+      if (sp.kind != kShows) continue;
+      const int32_t k0 = static_cast<int32_t>(std::max<int64_t>(0, int64_t{wx} + sp.x0 - area.x0));
+      const int32_t k1 = static_cast<int32_t>(std::min<int64_t>(n, int64_t{wx} + sp.x1 - area.x0));
+      sample_steps(std::max(k0, lo), std::min(k1, hi));
     }
   }
   if (layer != nullptr) {
