@@ -208,6 +208,8 @@ struct RowWalk {
   const __m256d half = _mm256_set1_pd(0.5), minus_one = _mm256_set1_pd(-1.0), one = _mm256_set1_pd(1.0);
   const __m256d width = _mm256_set1_pd(src.width_d), height = _mm256_set1_pd(src.height_d);
   const __m256d scale = _mm256_set1_pd(256.0);
+  // Where a sum (u or v) lies a texel inside the picture.
+  const __m128d near_edge = _mm_set1_pd(0.5), far_edge = _mm_setr_pd(src.width_d - 1.5, src.height_d - 1.5);
   const __m128i ones = _mm_set1_epi32(1), w = _mm_set1_epi32(src.width), h = _mm_set1_epi32(src.height);
   const __m128i zero = _mm_setzero_si128();
   const __m256i full = _mm256_set1_epi16(256);
@@ -217,27 +219,44 @@ struct RowWalk {
   double u = walk.u, v = walk.v;
   const double step_u = walk.step_u, step_v = walk.step_v;
   int32_t k = walk.k;
+  // A sample in an empty block finds nothing whether or not the block is
+  // looked at: the blocks are looked at only after four samples that drew
+  // nothing, so that inked stretches are not slowed by them.
+  bool look_at_blocks = src.occupied != nullptr;
   for (; k + 4 <= k1; k += 4) {
     const double u1 = u + step_u, u2 = u1 + step_u, u3 = u2 + step_u;
     const double v1 = v + step_v, v2 = v1 + step_v, v3 = v2 + step_v;
     const __m256d fx = _mm256_sub_pd(_mm256_setr_pd(u, u1, u2, u3), half);
     const __m256d fy = _mm256_sub_pd(_mm256_setr_pd(v, v1, v2, v3), half);
+    // The sums go one way along a row, so when the first and the last of the
+    // four lie a texel inside the picture, all four do, with every texel they
+    // read (fx from 0 to width - 2 gives x0 from 0 to width - 2): the tests
+    // below would pass every lane. NaN is never within.
+    const __m128d first = _mm_setr_pd(u, v), last = _mm_setr_pd(u3, v3);
+    const bool within =
+        _mm_movemask_pd(_mm_and_pd(_mm_and_pd(_mm_cmpge_pd(first, near_edge), _mm_cmple_pd(first, far_edge)),
+                                   _mm_and_pd(_mm_cmpge_pd(last, near_edge), _mm_cmple_pd(last, far_edge)))) == 3;
     u = u3 + step_u;
     v = v3 + step_v;
-    // The comparisons also turn NaN away; lanes outside are zeroed before
-    // anything is converted.
-    const __m256d inside =
-        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(fx, minus_one, _CMP_GT_OQ), _mm256_cmp_pd(fx, width, _CMP_LT_OQ)),
-                      _mm256_and_pd(_mm256_cmp_pd(fy, minus_one, _CMP_GT_OQ), _mm256_cmp_pd(fy, height, _CMP_LT_OQ)));
-    if (_mm256_movemask_pd(inside) == 0) continue;
-    const __m256d gx = _mm256_and_pd(fx, inside), gy = _mm256_and_pd(fy, inside);
+    __m256d gx = fx, gy = fy;
+    __m128i lanes = _mm_set1_epi32(-1);
+    if (!within) {
+      // The comparisons also turn NaN away; lanes outside are zeroed before
+      // anything is converted.
+      const __m256d inside =
+          _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(fx, minus_one, _CMP_GT_OQ), _mm256_cmp_pd(fx, width, _CMP_LT_OQ)),
+                        _mm256_and_pd(_mm256_cmp_pd(fy, minus_one, _CMP_GT_OQ), _mm256_cmp_pd(fy, height, _CMP_LT_OQ)));
+      if (_mm256_movemask_pd(inside) == 0) continue;
+      gx = _mm256_and_pd(fx, inside);
+      gy = _mm256_and_pd(fy, inside);
+      // All ones where inside: the low half of each lane's mask.
+      lanes = _mm_castps_si128(_mm_shuffle_ps(_mm256_castps256_ps128(_mm256_castpd_ps(inside)),
+                                              _mm256_extractf128_ps(_mm256_castpd_ps(inside), 1), 0x88));
+    }
     // Truncating a value above -1 after adding 1 is its floor plus 1.
     const __m128i x0 = _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_add_pd(gx, one)), ones);
     const __m128i y0 = _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_add_pd(gy, one)), ones);
-    // All ones where inside: the low half of each lane's mask.
-    __m128i lanes = _mm256_castsi256_si128(
-        _mm256_permutevar8x32_epi32(_mm256_castpd_si256(inside), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
-    if (src.occupied != nullptr) {
+    if (look_at_blocks) {
       // Lanes outside read block 0: their coordinates were zeroed.
       alignas(16) int32_t block[4];
       _mm_store_si128(
@@ -247,24 +266,18 @@ struct RowWalk {
       const __m128i found = _mm_setr_epi32(src.occupied[block[0]], src.occupied[block[1]], src.occupied[block[2]],
                                            src.occupied[block[3]]);
       lanes = _mm_andnot_si128(_mm_cmpeq_epi32(found, zero), lanes);
+      if (_mm_movemask_epi8(lanes) == 0) continue;
     }
-    if (_mm_movemask_epi8(lanes) == 0) continue;
     const __m128i wx =
         _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(gx, _mm256_cvtepi32_pd(x0)), scale), half));
     const __m128i wy =
         _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(gy, _mm256_cvtepi32_pd(y0)), scale), half));
-    // Texels beyond the picture read as transparent.
-    const __m128i left_in = _mm_cmpgt_epi32(x0, _mm_set1_epi32(-1));
-    const __m128i right_in = _mm_cmplt_epi32(_mm_add_epi32(x0, ones), w);
-    const __m128i top_in = _mm_cmpgt_epi32(y0, _mm_set1_epi32(-1));
-    const __m128i bottom_in = _mm_cmplt_epi32(_mm_add_epi32(y0, ones), h);
     const __m128i at = _mm_add_epi32(_mm_mullo_epi32(y0, w), x0);
     __m128i p00, p10, p01, p11;
-    const __m128i interior = _mm_and_si128(_mm_and_si128(left_in, right_in), _mm_and_si128(top_in, bottom_in));
-    if (_mm_movemask_epi8(interior) == 0xFFFF) {
-      // Every lane's four texels lie in the picture (lanes outside it were
-      // zeroed to texel 0, 0): two pairs a lane, loaded as they lie. Gathers
-      // would do, but plain loads are faster on CPUs that microcode gathers.
+    // Every lane's four texels in the picture (lanes outside it were zeroed
+    // to texel 0, 0): two pairs a lane, loaded as they lie. Gathers would do,
+    // but plain loads are faster on CPUs that microcode gathers.
+    auto load_pairs = [&] {
       alignas(16) int32_t texel[4];
       _mm_store_si128(reinterpret_cast<__m128i*>(texel), at);
       __m128i top[2], bottom[2];
@@ -281,14 +294,27 @@ struct RowWalk {
       p10 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(top[0]), _mm_castsi128_ps(top[1]), 0xDD));
       p01 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(bottom[0]), _mm_castsi128_ps(bottom[1]), 0x88));
       p11 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(bottom[0]), _mm_castsi128_ps(bottom[1]), 0xDD));
+    };
+    if (within) {
+      load_pairs();
     } else {
-      p00 = _mm_mask_i32gather_epi32(zero, texels, at, _mm_and_si128(lanes, _mm_and_si128(left_in, top_in)), 4);
-      p10 = _mm_mask_i32gather_epi32(zero, texels, _mm_add_epi32(at, ones),
-                                     _mm_and_si128(lanes, _mm_and_si128(right_in, top_in)), 4);
-      p01 = _mm_mask_i32gather_epi32(zero, texels, _mm_add_epi32(at, w),
-                                     _mm_and_si128(lanes, _mm_and_si128(left_in, bottom_in)), 4);
-      p11 = _mm_mask_i32gather_epi32(zero, texels, _mm_add_epi32(_mm_add_epi32(at, w), ones),
-                                     _mm_and_si128(lanes, _mm_and_si128(right_in, bottom_in)), 4);
+      // Texels beyond the picture read as transparent.
+      const __m128i left_in = _mm_cmpgt_epi32(x0, _mm_set1_epi32(-1));
+      const __m128i right_in = _mm_cmplt_epi32(_mm_add_epi32(x0, ones), w);
+      const __m128i top_in = _mm_cmpgt_epi32(y0, _mm_set1_epi32(-1));
+      const __m128i bottom_in = _mm_cmplt_epi32(_mm_add_epi32(y0, ones), h);
+      const __m128i interior = _mm_and_si128(_mm_and_si128(left_in, right_in), _mm_and_si128(top_in, bottom_in));
+      if (_mm_movemask_epi8(interior) == 0xFFFF) {
+        load_pairs();
+      } else {
+        p00 = _mm_mask_i32gather_epi32(zero, texels, at, _mm_and_si128(lanes, _mm_and_si128(left_in, top_in)), 4);
+        p10 = _mm_mask_i32gather_epi32(zero, texels, _mm_add_epi32(at, ones),
+                                       _mm_and_si128(lanes, _mm_and_si128(right_in, top_in)), 4);
+        p01 = _mm_mask_i32gather_epi32(zero, texels, _mm_add_epi32(at, w),
+                                       _mm_and_si128(lanes, _mm_and_si128(left_in, bottom_in)), 4);
+        p11 = _mm_mask_i32gather_epi32(zero, texels, _mm_add_epi32(_mm_add_epi32(at, w), ones),
+                                       _mm_and_si128(lanes, _mm_and_si128(right_in, bottom_in)), 4);
+      }
     }
     const __m256i x_w = spread(wx), y_w = spread(wy);
     const __m256i x_keep = _mm256_sub_epi16(full, x_w), y_keep = _mm256_sub_epi16(full, y_w);
@@ -304,6 +330,8 @@ struct RowWalk {
     const int found = _mm_movemask_ps(_mm_castsi128_ps(lanes));
     const int opaque =
         _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), _mm_set1_epi32(255))));
+    const int drawn = found & ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), zero)));
+    look_at_blocks = src.occupied != nullptr && drawn == 0;
     if (tone == kFullTone && (found & opaque) == 0xF) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k * 4), pixels);
       continue;
@@ -311,7 +339,7 @@ struct RowWalk {
     alignas(16) uint32_t out[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(out), pixels);
     for (int i = 0; i < 4; ++i)
-      if (((found >> i) & 1) != 0 && (out[i] >> 24) != 0) put(d + (k + i) * 4, out[i], tone);
+      if (((drawn >> i) & 1) != 0) put(d + (k + i) * 4, out[i], tone);
   }
   walk.u = u;
   walk.v = v;
