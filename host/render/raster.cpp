@@ -196,8 +196,10 @@ struct RowWalk {
 #define VORTANE_GATHERS 1
 // Each of four pixels' weights in the four 16-bit lanes of its channels.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i spread(__m128i weights) {
-  const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(weights, weights), _mm_packs_epi32(weights, weights));
-  return _mm256_set_m128i(_mm_unpackhi_epi32(pairs, pairs), _mm_unpacklo_epi32(pairs, pairs));
+  // The low 16 bits of weights 0 and 1 in the low half, 2 and 3 in the high.
+  const __m256i pattern = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,  //
+                                           8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+  return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(weights), pattern);
 }
 
 // Four samples of a row at once, steps k0 onwards while four remain: what
@@ -253,9 +255,14 @@ struct RowWalk {
       lanes = _mm_castps_si128(_mm_shuffle_ps(_mm256_castps256_ps128(_mm256_castpd_ps(inside)),
                                               _mm256_extractf128_ps(_mm256_castpd_ps(inside), 1), 0x88));
     }
-    // Truncating a value above -1 after adding 1 is its floor plus 1.
-    const __m128i x0 = _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_add_pd(gx, one)), ones);
-    const __m128i y0 = _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_add_pd(gy, one)), ones);
+    // Truncating a value above -1 after adding 1 is its floor plus 1. The
+    // corner is found twice, as integers for the texels and truncated as
+    // doubles for the weights, which then need not wait for the conversions.
+    const __m256d x1 = _mm256_add_pd(gx, one), y1 = _mm256_add_pd(gy, one);
+    const __m128i x0 = _mm_sub_epi32(_mm256_cvttpd_epi32(x1), ones);
+    const __m128i y0 = _mm_sub_epi32(_mm256_cvttpd_epi32(y1), ones);
+    const __m256d x0_d = _mm256_sub_pd(_mm256_round_pd(x1, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), one);
+    const __m256d y0_d = _mm256_sub_pd(_mm256_round_pd(y1, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), one);
     if (look_at_blocks) {
       // Lanes outside read block 0: their coordinates were zeroed.
       alignas(16) int32_t block[4];
@@ -268,10 +275,8 @@ struct RowWalk {
       lanes = _mm_andnot_si128(_mm_cmpeq_epi32(found, zero), lanes);
       if (_mm_movemask_epi8(lanes) == 0) continue;
     }
-    const __m128i wx =
-        _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(gx, _mm256_cvtepi32_pd(x0)), scale), half));
-    const __m128i wy =
-        _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(gy, _mm256_cvtepi32_pd(y0)), scale), half));
+    const __m128i wx = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(gx, x0_d), scale), half));
+    const __m128i wy = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(gy, y0_d), scale), half));
     const __m128i at = _mm_add_epi32(_mm_mullo_epi32(y0, w), x0);
     __m128i p00, p10, p01, p11;
     // Every lane's four texels in the picture (lanes outside it were zeroed
