@@ -194,12 +194,17 @@ struct RowWalk {
 
 #if defined(__x86_64__) || defined(__i386__)
 #define VORTANE_GATHERS 1
-// Each of four pixels' weights in the four 16-bit lanes of its channels.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i spread(__m128i weights) {
-  // The low 16 bits of weights 0 and 1 in the low half, 2 and 3 in the high.
-  const __m256i pattern = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,  //
-                                           8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
-  return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(weights), pattern);
+
+// Eight channels a mixed towards b, each by twice its weight (w2 = 2 w):
+// what mix() does, a + floor((b - a) w / 256).
+inline __m128i mix_towards(__m128i a, __m128i b, __m128i w2) {
+  return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 7), w2));
+}
+
+// Four 32-bit weights as 16-bit pairs: w0 w0 w1 w1 w2 w2 w3 w3.
+inline __m128i pairs_of(__m128i weights) {
+  const __m128i packed = _mm_packs_epi32(weights, weights);
+  return _mm_unpacklo_epi16(packed, packed);
 }
 
 // Four samples of a row at once, steps k0 onwards while four remain: what
@@ -214,7 +219,6 @@ struct RowWalk {
   const __m128d near_edge = _mm_set1_pd(0.5), far_edge = _mm_setr_pd(src.width_d - 1.5, src.height_d - 1.5);
   const __m128i ones = _mm_set1_epi32(1), w = _mm_set1_epi32(src.width), h = _mm_set1_epi32(src.height);
   const __m128i zero = _mm_setzero_si128();
-  const __m256i full = _mm256_set1_epi16(256);
   const auto* texels = reinterpret_cast<const int*>(src.data);
   // In locals: the pixels stored are bytes, which might be the walk as far
   // as the compiler knows.
@@ -321,17 +325,21 @@ struct RowWalk {
                                        _mm_and_si128(lanes, _mm_and_si128(right_in, bottom_in)), 4);
       }
     }
-    const __m256i x_w = spread(wx), y_w = spread(wy);
-    const __m256i x_keep = _mm256_sub_epi16(full, x_w), y_keep = _mm256_sub_epi16(full, y_w);
-    const __m256i top = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(p00), x_keep),
-                                                           _mm256_mullo_epi16(_mm256_cvtepu8_epi16(p10), x_w)),
-                                          8);
-    const __m256i bottom = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(p01), x_keep),
-                                                              _mm256_mullo_epi16(_mm256_cvtepu8_epi16(p11), x_w)),
-                                             8);
-    const __m256i down =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, y_keep), _mm256_mullo_epi16(bottom, y_w)), 8);
-    const __m128i pixels = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(down, down), 0x08));
+    // Each mix as sample() does it, (a (256 - w) + b w) >> 8, taken as
+    // a + floor((b - a) w / 256): 256 a leaves the floor whole. (b - a) 128
+    // and 2 w fit 16 bits, and the high half of their product is that floor,
+    // so each mix costs one multiplication. Lanes 0 and 1, then 2 and 3.
+    const __m128i x_pairs = pairs_of(_mm_slli_epi32(wx, 1)), y_pairs = pairs_of(_mm_slli_epi32(wy, 1));
+    const __m128i x_w[2] = {_mm_unpacklo_epi32(x_pairs, x_pairs), _mm_unpackhi_epi32(x_pairs, x_pairs)};
+    const __m128i y_w[2] = {_mm_unpacklo_epi32(y_pairs, y_pairs), _mm_unpackhi_epi32(y_pairs, y_pairs)};
+    __m128i down[2];
+    for (int i = 0; i < 2; ++i) {
+      auto widen = [i, zero](__m128i p) { return i == 0 ? _mm_unpacklo_epi8(p, zero) : _mm_unpackhi_epi8(p, zero); };
+      const __m128i top = mix_towards(widen(p00), widen(p10), x_w[i]);
+      const __m128i bottom = mix_towards(widen(p01), widen(p11), x_w[i]);
+      down[i] = mix_towards(top, bottom, y_w[i]);
+    }
+    const __m128i pixels = _mm_packus_epi16(down[0], down[1]);
     const int found = _mm_movemask_ps(_mm_castsi128_ps(lanes));
     const int opaque =
         _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), _mm_set1_epi32(255))));
