@@ -341,14 +341,16 @@ inline __m128i pairs_of(__m128i weights) {
     }
     const __m128i pixels = _mm_packus_epi16(down[0], down[1]);
     const int found = _mm_movemask_ps(_mm_castsi128_ps(lanes));
-    const int opaque =
-        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), _mm_set1_epi32(255))));
-    const int drawn = found & ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), zero)));
-    look_at_blocks = src.occupied != nullptr && drawn == 0;
-    if (tone == kFullTone && (found & opaque) == 0xF) {
+    // Bytes 3, 7, 11 and 15 are the alphas.
+    const bool all_opaque =
+        (_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, _mm_set1_epi32(-1))) & 0x8888) == 0x8888 && found == 0xF;
+    if (tone == kFullTone && all_opaque) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k * 4), pixels);
+      look_at_blocks = false;
       continue;
     }
+    const int drawn = found & ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), zero)));
+    look_at_blocks = src.occupied != nullptr && drawn == 0;
     alignas(16) uint32_t out[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(out), pixels);
     for (int i = 0; i < 4; ++i)
