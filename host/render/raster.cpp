@@ -209,9 +209,11 @@ inline __m128i pairs_of(__m128i weights) {
 
 // Four samples of a row at once, steps k0 onwards while four remain: what
 // sample() and put() do pixel by pixel, with the same IEEE operations on
-// the coordinates and the same 16-bit lane arithmetic on the channels, the
-// texels fetched with gathers. Leaves `walk` at the first step left undone.
-[[gnu::target("avx2")]] void sample_four_at_a_time(const Source& src, RowWalk& walk, int32_t k1, uint8_t* d, Tone tone) {
+// the coordinates and the same integers on the channels, the texels fetched
+// with gathers where some lie beyond the picture. Leaves `walk` at the first
+// step left undone.
+[[gnu::target("avx2")]] void sample_four_at_a_time(const Source& src, RowWalk& walk, int32_t k1, uint8_t* d,
+                                                   Tone tone) {
   const __m256d half = _mm256_set1_pd(0.5), minus_one = _mm256_set1_pd(-1.0), one = _mm256_set1_pd(1.0);
   const __m256d width = _mm256_set1_pd(src.width_d), height = _mm256_set1_pd(src.height_d);
   const __m256d scale = _mm256_set1_pd(256.0);
