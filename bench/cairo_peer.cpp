@@ -326,7 +326,13 @@ void CairoPeer::draw_text(cairo_t* cr, const DrawItem& item) {
   cairo_restore(cr);
 }
 
-void paint_panel_cairo(cairo_surface_t* surface, const host::render::PanelLayout& layout,
+Surface panel_picture_cairo(const host::render::PanelLayout& layout) {
+  const Image& back = layout.background_picture;
+  if (back.width == 0) return nullptr;
+  return surface_of(back, Box{0, 0, back.width, back.height}, host::render::kFullTone);
+}
+
+void paint_panel_cairo(cairo_surface_t* surface, const host::render::PanelLayout& layout, cairo_surface_t* picture,
                        const std::function<CairoPeer&(const host::render::LayoutGauge&)>& peer_for,
                        const std::function<const DrawList&(const host::render::LayoutGauge&)>& list_for) {
   cairo_t* cr = cairo_create(surface);
@@ -335,10 +341,8 @@ void paint_panel_cairo(cairo_surface_t* surface, const host::render::PanelLayout
   cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  if (layout.background_picture.width != 0) {
-    const Image& back = layout.background_picture;
-    const Surface picture = surface_of(back, Box{0, 0, back.width, back.height}, host::render::kFullTone);
-    cairo_set_source_surface(cr, picture.get(), 0, 0);
+  if (picture != nullptr) {
+    cairo_set_source_surface(cr, picture, 0, 0);
     cairo_paint(cr);
   }
   for (const host::render::LayoutGauge& g : layout.gauges) {

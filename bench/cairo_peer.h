@@ -107,10 +107,15 @@ class CairoPeer {
   Face<Surface> face_;
 };
 
-// The panel as paint_panel composes it: the canvas colour, then each gauge's
-// face (CairoPeer::face) at its place, scaled when the layout gives it
-// another size. `surface` has the layout's size.
-void paint_panel_cairo(cairo_surface_t* surface, const host::render::PanelLayout& layout,
+// The layout's panel picture as a surface, made once for every frame of the
+// panel (the host keeps it in its own pixels too); none without a picture.
+Surface panel_picture_cairo(const host::render::PanelLayout& layout);
+
+// The panel as paint_panel composes it: the canvas colour, the panel picture
+// (`picture`, from panel_picture_cairo), then each gauge's face
+// (CairoPeer::face) at its place, scaled when the layout gives it another
+// size. `surface` has the layout's size.
+void paint_panel_cairo(cairo_surface_t* surface, const host::render::PanelLayout& layout, cairo_surface_t* picture,
                        const std::function<CairoPeer&(const host::render::LayoutGauge&)>& peer_for,
                        const std::function<const host::render::DrawList&(const host::render::LayoutGauge&)>& list_for);
 

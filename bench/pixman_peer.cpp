@@ -242,7 +242,13 @@ void PixmanPeer::draw_text(pixman_image_t* target, int32_t ox, int32_t oy, const
   pixman_glyph_cache_thaw(glyph_cache_);
 }
 
-void paint_panel_pixman(pixman_image_t* panel, const host::render::PanelLayout& layout,
+PixmanImage panel_picture_pixman(const host::render::PanelLayout& layout) {
+  const Image& back = layout.background_picture;
+  if (back.width == 0) return nullptr;
+  return image_of(back, Box{0, 0, back.width, back.height}, host::render::kFullTone);
+}
+
+void paint_panel_pixman(pixman_image_t* panel, const host::render::PanelLayout& layout, pixman_image_t* picture,
                         const std::function<PixmanPeer&(const host::render::LayoutGauge&)>& peer_for,
                         const std::function<const DrawList&(const host::render::LayoutGauge&)>& list_for) {
   const auto& c = layout.colour;
@@ -250,11 +256,9 @@ void paint_panel_pixman(pixman_image_t* panel, const host::render::PanelLayout& 
   const pixman_color_t colour{wide(c.r), wide(c.g), wide(c.b), static_cast<uint16_t>(c.a * 257)};
   const pixman_rectangle16_t all{0, 0, static_cast<uint16_t>(layout.width), static_cast<uint16_t>(layout.height)};
   pixman_image_fill_rectangles(PIXMAN_OP_SRC, panel, &colour, 1, &all);
-  if (layout.background_picture.width != 0) {
-    const Image& back = layout.background_picture;
-    const PixmanImage picture = image_of(back, Box{0, 0, back.width, back.height}, host::render::kFullTone);
-    pixman_image_composite32(PIXMAN_OP_OVER, picture.get(), nullptr, panel, 0, 0, 0, 0, 0, 0, back.width, back.height);
-  }
+  if (picture != nullptr)
+    pixman_image_composite32(PIXMAN_OP_OVER, picture, nullptr, panel, 0, 0, 0, 0, 0, 0, pixman_image_get_width(picture),
+                             pixman_image_get_height(picture));
   for (const host::render::LayoutGauge& g : layout.gauges) {
     const DrawList& list = list_for(g);
     if (list.width <= 0 || list.height <= 0) continue;

@@ -84,10 +84,15 @@ class PixmanPeer {
   Face<PixmanImage> face_;
 };
 
+// The layout's panel picture as an image, made once for every frame of the
+// panel (the host keeps it in its own pixels too); none without a picture.
+PixmanImage panel_picture_pixman(const host::render::PanelLayout& layout);
+
 // The panel as paint_panel composes it, into `panel` (of the layout's size):
-// each gauge's face (PixmanPeer::face) at its place, scaled when the layout
-// gives it another size.
-void paint_panel_pixman(pixman_image_t* panel, const host::render::PanelLayout& layout,
+// the canvas colour, the panel picture (`picture`, from panel_picture_pixman),
+// then each gauge's face (PixmanPeer::face) at its place, scaled when the
+// layout gives it another size.
+void paint_panel_pixman(pixman_image_t* panel, const host::render::PanelLayout& layout, pixman_image_t* picture,
                         const std::function<PixmanPeer&(const host::render::LayoutGauge&)>& peer_for,
                         const std::function<const host::render::DrawList&(const host::render::LayoutGauge&)>& list_for);
 

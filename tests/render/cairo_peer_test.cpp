@@ -59,6 +59,8 @@ class CairoPeerTest : public ::testing::Test {
       rig_->host.initialise(rig_->host.load(fs::path(VORTANE_MODULE_DIR) / (g.module + ".so")));
     for (const auto& [token, value] : vortane::bench::kValues) rig_->host.variables().set(token, value);
     rig_->host.cycle();
+    rig_->cairo_picture = vortane::bench::panel_picture_cairo(rig_->layout);
+    rig_->pixman_picture = vortane::bench::panel_picture_pixman(rig_->layout);
     for (auto& g : rig_->host.gauges()) {
       const std::string name = g.module->name();
       auto painter = std::make_unique<render::GaugePainter>(*g.module, rig_->fonts);
@@ -80,6 +82,8 @@ class CairoPeerTest : public ::testing::Test {
     std::map<std::string, std::unique_ptr<render::GaugePainter>> painters;
     std::map<std::string, std::unique_ptr<CairoPeer>> clipping, masking;
     std::map<std::string, std::unique_ptr<PixmanPeer>> pixman;
+    vortane::bench::Surface cairo_picture;  // the panel picture, made once
+    vortane::bench::PixmanImage pixman_picture;
   };
   static Rig* rig_;
 
@@ -123,15 +127,15 @@ class CairoPeerTest : public ::testing::Test {
     for (auto* peers : {&r.clipping, &r.masking}) {
       auto surface = vortane::bench::make_surface(r.layout.width, r.layout.height);
       vortane::bench::paint_panel_cairo(
-          surface.get(), r.layout, [peers](const render::LayoutGauge& g) -> CairoPeer& { return *peers->at(g.module); },
-          list_for);
+          surface.get(), r.layout, r.cairo_picture.get(),
+          [peers](const render::LayoutGauge& g) -> CairoPeer& { return *peers->at(g.module); }, list_for);
       out.push_back({peers == &r.clipping ? "cairo (windows as clips)" : "cairo (windows as masks)",
                      vortane::bench::to_image(surface.get())});
     }
     auto image = vortane::bench::make_pixman_image(r.layout.width, r.layout.height);
     vortane::bench::paint_panel_pixman(
-        image.get(), r.layout, [&r](const render::LayoutGauge& g) -> PixmanPeer& { return *r.pixman.at(g.module); },
-        list_for);
+        image.get(), r.layout, r.pixman_picture.get(),
+        [&r](const render::LayoutGauge& g) -> PixmanPeer& { return *r.pixman.at(g.module); }, list_for);
     out.push_back({"pixman", vortane::bench::to_image(image.get())});
     return out;
   }
