@@ -52,7 +52,21 @@ Difference compare(const render::Image& ours, const render::Image& peer) {
 
 class CairoPeerTest : public ::testing::Test {
  protected:
+  // A rig that cannot be set up fails every test (an exception thrown here
+  // would only have them reported as skipped).
   static void SetUpTestSuite() {
+    try {
+      set_up_rig();
+    } catch (const std::exception& e) {
+      delete rig_;
+      rig_ = nullptr;
+      rig_error_ = e.what();
+    }
+  }
+  void SetUp() override {
+    if (rig_ == nullptr) FAIL() << "the panel could not be set up: " << rig_error_;
+  }
+  static void set_up_rig() {
     rig_ = new Rig;
     rig_->layout = render::read_layout(VORTANE_SOURCE_DIR "/panels/default.layout");
     for (const render::LayoutGauge& g : rig_->layout.gauges)
@@ -86,6 +100,7 @@ class CairoPeerTest : public ::testing::Test {
     vortane::bench::PixmanImage pixman_picture;
   };
   static Rig* rig_;
+  static std::string rig_error_;
 
   // Each peer's picture of `list` (of the gauge `name`) or of the whole panel.
   struct Drawn {
@@ -142,6 +157,7 @@ class CairoPeerTest : public ::testing::Test {
 };
 
 CairoPeerTest::Rig* CairoPeerTest::rig_ = nullptr;
+std::string CairoPeerTest::rig_error_;
 
 TEST_F(CairoPeerTest, DrawTheDefaultPanelAsTheHostDoesFrameAfterFrame) {
   Rig& r = *rig_;
