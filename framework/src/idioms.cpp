@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -7,15 +8,6 @@
 #include "vortane/numbers.h"
 
 namespace vortane {
-
-double own_value(const Element* element, Axis axis) {
-  if (!is_element_kind(static_cast<uint32_t>(element->kind))) return 0;
-  const KindLayout& kind = kind_layout(element->kind);
-  if (kind.axis_count == 0) return 0;
-  uint32_t i = static_cast<uint32_t>(axis);
-  if (i >= kind.axis_count) i = 0;
-  return source_slot(element, kind, i).value.number;
-}
 
 double VORTANE_CALL lit_own_value(Element* element) {
   set_lit(element, true);
@@ -39,16 +31,19 @@ double VORTANE_CALL lit_own_rotation(Element* element) {
 
 namespace {
 
-// The latest short text written into a buffer, with what it was made from.
+// The latest text written into a buffer, with what it was made from.
 // Readouts mostly show the value they showed a cycle ago; when the buffer
 // still holds exactly what the same format made of the same value, formatting
 // again would write the same bytes, so it is skipped. The buffer is compared,
 // not trusted: whatever else wrote into it since, the text is made afresh.
+// A label's wide field ("ILS%200.0f") makes a text of hundreds of bytes, so
+// the memo holds as much as the buffer does.
 struct TextMemo {
   const char* buffer = nullptr;
   uint64_t value_bits = 0;
-  char format[16] = {};
-  char text[24] = {};  // with its terminating null
+  size_t length = 0;  // of the text, without its terminating null
+  char format[32] = {};
+  char text[kTextCapacity] = {};
 };
 
 // More slots than the most strings a gauge has; buffers share a slot only by
@@ -61,6 +56,11 @@ TextMemo& memo_for(const char* buffer) {
   return text_memos[(address >> 4) % (sizeof text_memos / sizeof text_memos[0])];
 }
 
+bool memo_holds(const TextMemo& memo, const char* buffer, uint64_t value_bits, const char* format) {
+  return kCaches && memo.buffer == buffer && memo.value_bits == value_bits && std::strcmp(memo.format, format) == 0 &&
+         std::memcmp(memo.text, buffer, memo.length + 1) == 0;
+}
+
 }  // namespace
 
 void write_text(Element* element, const char* format, double value) {
@@ -69,18 +69,16 @@ void write_text(Element* element, const char* format, double value) {
   const double narrowed = narrow_to_single(value);
   const uint64_t bits = std::bit_cast<uint64_t>(narrowed);
   TextMemo& memo = memo_for(text);
-  const size_t format_length = std::strlen(format);
-  const bool memorable = kCaches && format_length < sizeof memo.format;
-  if (memorable && memo.buffer == text && memo.value_bits == bits && std::strcmp(memo.format, format) == 0 &&
-      std::strcmp(memo.text, text) == 0)
-    return;
+  if (memo_holds(memo, text, bits, format)) return;
   // Bounded: a text longer than the buffer is cut off, never written past it.
   const int length = std::snprintf(text, kTextCapacity, format, narrowed);
-  if (memorable && length >= 0 && static_cast<size_t>(length) < sizeof memo.text) {
+  const size_t format_length = std::strlen(format);
+  if (kCaches && length >= 0 && format_length < sizeof memo.format) {
     memo.buffer = text;
     memo.value_bits = bits;
+    memo.length = std::min(static_cast<size_t>(length), kTextCapacity - 1);
     std::memcpy(memo.format, format, format_length + 1);
-    std::memcpy(memo.text, text, static_cast<size_t>(length) + 1);
+    std::memcpy(memo.text, text, memo.length + 1);
   } else if (memo.buffer == text) {
     memo.buffer = nullptr;
   }
