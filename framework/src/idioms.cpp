@@ -38,8 +38,12 @@ namespace {
 // not trusted: whatever else wrote into it since, the text is made afresh.
 // A label's wide field ("ILS%200.0f") makes a text of hundreds of bytes, so
 // the memo holds as much as the buffer does.
+// A format is known by its address first: every format is a constant text,
+// so one at the same address is the same format; the same text at another
+// address (a literal that was not merged) is compared.
 struct TextMemo {
   const char* buffer = nullptr;
+  const char* format_at = nullptr;
   uint64_t value_bits = 0;
   size_t length = 0;  // of the text, without its terminating null
   char format[32] = {};
@@ -57,7 +61,8 @@ TextMemo& memo_for(const char* buffer) {
 }
 
 bool memo_holds(const TextMemo& memo, const char* buffer, uint64_t value_bits, const char* format) {
-  return kCaches && memo.buffer == buffer && memo.value_bits == value_bits && std::strcmp(memo.format, format) == 0 &&
+  return kCaches && memo.buffer == buffer && memo.value_bits == value_bits &&
+         (memo.format_at == format || std::strcmp(memo.format, format) == 0) &&
          std::memcmp(memo.text, buffer, memo.length + 1) == 0;
 }
 
@@ -75,6 +80,7 @@ void write_text(Element* element, const char* format, double value) {
   const size_t format_length = std::strlen(format);
   if (kCaches && length >= 0 && format_length < sizeof memo.format) {
     memo.buffer = text;
+    memo.format_at = format;
     memo.value_bits = bits;
     memo.length = std::min(static_cast<size_t>(length), kTextCapacity - 1);
     std::memcpy(memo.format, format, format_length + 1);

@@ -320,7 +320,8 @@ double VORTANE_CALL lit_own_rotation(Element* element);
 inline StringElement* as_string(Element* element) { return reinterpret_cast<StringElement*>(element); }
 
 // Writes `format` applied to `value` narrowed to single precision into the
-// element's text buffer, cut at its capacity.
+// element's text buffer, cut at its capacity. `format` is a constant text (a
+// literal): the text is remembered by the format's address.
 void write_text(Element* element, const char* format, double value);
 
 // Readout, always lit: the element's first source variable in `format`.

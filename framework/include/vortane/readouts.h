@@ -85,6 +85,9 @@ double write_label_of(Element* element) {
   char* text = as_string(element)->text;
   if (!kCaches || text == nullptr || value != 0 || std::signbit(value)) return write_label(element, format.text);
   constexpr size_t length = LabelText<format>::length < kTextCapacity ? LabelText<format>::length : kTextCapacity - 1;
+  // Nearly always the buffer holds the words already, from the cycle before:
+  // reading them costs less than writing hundreds of bytes again.
+  if (text[length] == '\0' && std::memcmp(text, LabelText<format>::at_zero.data(), length) == 0) return 0;
   std::memcpy(text, LabelText<format>::at_zero.data(), length);
   text[length] = '\0';
   return 0;
