@@ -50,14 +50,26 @@ struct TextMemo {
   char text[kTextCapacity] = {};
 };
 
-// More slots than the most strings a gauge has; buffers share a slot only by
-// hash, and a shared slot costs a format, never a wrong text. A prime count
-// spreads buffers allocated at any regular spacing.
-TextMemo text_memos[251];
+// More slots than the most strings a gauge has. A buffer's slot is found from
+// its address among a few neighbours, so that buffers whose addresses hash
+// alike still keep a slot each; past that, sharing a slot costs a format,
+// never a wrong text. A prime count spreads buffers allocated at any regular
+// spacing.
+constexpr size_t kTextMemos = 251;
+constexpr size_t kTextMemoNeighbours = 4;
+TextMemo text_memos[kTextMemos];
 
 TextMemo& memo_for(const char* buffer) {
-  const auto address = reinterpret_cast<uintptr_t>(buffer);
-  return text_memos[(address >> 4) % (sizeof text_memos / sizeof text_memos[0])];
+  const size_t home = (reinterpret_cast<uintptr_t>(buffer) >> 4) % kTextMemos;
+  for (size_t i = 0; i < kTextMemoNeighbours; ++i) {
+    TextMemo& memo = text_memos[(home + i) % kTextMemos];
+    if (memo.buffer == buffer) return memo;
+  }
+  for (size_t i = 0; i < kTextMemoNeighbours; ++i) {
+    TextMemo& memo = text_memos[(home + i) % kTextMemos];
+    if (memo.buffer == nullptr) return memo;
+  }
+  return text_memos[home];
 }
 
 bool memo_holds(const TextMemo& memo, const char* buffer, uint64_t value_bits, const char* format) {
