@@ -84,7 +84,12 @@ class PanelHost {
 
   // Called by the hooks and services; public for them only.
   void record(Event event);
-  void lookup_var(ModuleVariable* slot);
+  // Inline: every header variable of every update comes here.
+  void lookup_var(ModuleVariable* slot) {
+    if (slot == nullptr) return;
+    if (header_lookups_ != nullptr) header_lookups_->push_back(slot->token);
+    variables_.refresh(*slot);
+  }
   void initialize_var_by_name(ModuleVariable* slot, const char* name);
   int32_t trigger_key_event(uint32_t event, int32_t value);
   bool library_available(const char* name) const;
