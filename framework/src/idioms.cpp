@@ -41,14 +41,15 @@ namespace {
 // A format is known by its address first: every format is a constant text,
 // so one at the same address is the same format; the same text at another
 // address (a literal that was not merged) is compared.
+// The memos' heads are kept apart from their texts, so that finding a
+// buffer's memo reads a line or two, not one line per slot.
 struct TextMemo {
   const char* buffer = nullptr;
   const char* format_at = nullptr;
   uint64_t value_bits = 0;
   size_t length = 0;  // of the text, without its terminating null
-  char format[32] = {};
-  char text[kTextCapacity] = {};
 };
+constexpr size_t kMemoFormatCapacity = 32;
 
 // More slots than the most strings a gauge has. A buffer's slot is found from
 // its address among a few neighbours, so that buffers whose addresses hash
@@ -58,24 +59,27 @@ struct TextMemo {
 constexpr size_t kTextMemos = 251;
 constexpr size_t kTextMemoNeighbours = 4;
 TextMemo text_memos[kTextMemos];
+char memo_formats[kTextMemos][kMemoFormatCapacity];
+char memo_texts[kTextMemos][kTextCapacity];
 
-TextMemo& memo_for(const char* buffer) {
+size_t memo_for(const char* buffer) {
   const size_t home = (reinterpret_cast<uintptr_t>(buffer) >> 4) % kTextMemos;
   for (size_t i = 0; i < kTextMemoNeighbours; ++i) {
-    TextMemo& memo = text_memos[(home + i) % kTextMemos];
-    if (memo.buffer == buffer) return memo;
+    const size_t slot = (home + i) % kTextMemos;
+    if (text_memos[slot].buffer == buffer) return slot;
   }
   for (size_t i = 0; i < kTextMemoNeighbours; ++i) {
-    TextMemo& memo = text_memos[(home + i) % kTextMemos];
-    if (memo.buffer == nullptr) return memo;
+    const size_t slot = (home + i) % kTextMemos;
+    if (text_memos[slot].buffer == nullptr) return slot;
   }
-  return text_memos[home];
+  return home;
 }
 
-bool memo_holds(const TextMemo& memo, const char* buffer, uint64_t value_bits, const char* format) {
+bool memo_holds(size_t slot, const char* buffer, uint64_t value_bits, const char* format) {
+  const TextMemo& memo = text_memos[slot];
   return kCaches && memo.buffer == buffer && memo.value_bits == value_bits &&
-         (memo.format_at == format || std::strcmp(memo.format, format) == 0) &&
-         std::memcmp(memo.text, buffer, memo.length + 1) == 0;
+         (memo.format_at == format || std::strcmp(memo_formats[slot], format) == 0) &&
+         std::memcmp(memo_texts[slot], buffer, memo.length + 1) == 0;
 }
 
 }  // namespace
@@ -85,18 +89,19 @@ void write_text(Element* element, const char* format, double value) {
   if (text == nullptr) return;
   const double narrowed = narrow_to_single(value);
   const uint64_t bits = std::bit_cast<uint64_t>(narrowed);
-  TextMemo& memo = memo_for(text);
-  if (memo_holds(memo, text, bits, format)) return;
+  const size_t slot = memo_for(text);
+  if (memo_holds(slot, text, bits, format)) return;
   // Bounded: a text longer than the buffer is cut off, never written past it.
   const int length = std::snprintf(text, kTextCapacity, format, narrowed);
   const size_t format_length = std::strlen(format);
-  if (kCaches && length >= 0 && format_length < sizeof memo.format) {
+  TextMemo& memo = text_memos[slot];
+  if (kCaches && length >= 0 && format_length < kMemoFormatCapacity) {
     memo.buffer = text;
     memo.format_at = format;
     memo.value_bits = bits;
     memo.length = std::min(static_cast<size_t>(length), kTextCapacity - 1);
-    std::memcpy(memo.format, format, format_length + 1);
-    std::memcpy(memo.text, text, memo.length + 1);
+    std::memcpy(memo_formats[slot], format, format_length + 1);
+    std::memcpy(memo_texts[slot], text, memo.length + 1);
   } else if (memo.buffer == text) {
     memo.buffer = nullptr;
   }
