@@ -75,11 +75,26 @@ size_t memo_for(const char* buffer) {
   return home;
 }
 
+// Whether the first `count` bytes of two texts of kTextCapacity bytes agree. A
+// readout's text is a few characters: two eight-byte words each, masked to
+// `count`, cost less than a call to memcmp.
+bool same_bytes(const char* kept, const char* buffer, size_t count) {
+  static_assert(kTextCapacity >= 16);
+  if (std::endian::native != std::endian::little || count > 16) return std::memcmp(kept, buffer, count) == 0;
+  uint64_t a[2];
+  uint64_t b[2];
+  std::memcpy(a, kept, 16);
+  std::memcpy(b, buffer, 16);
+  const auto mask = [](size_t bytes) { return bytes >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1; };
+  const size_t high = count > 8 ? count - 8 : 0;
+  return ((a[0] ^ b[0]) & mask(count)) == 0 && ((a[1] ^ b[1]) & mask(high)) == 0;
+}
+
 bool memo_holds(size_t slot, const char* buffer, uint64_t value_bits, const char* format) {
   const TextMemo& memo = text_memos[slot];
   return kCaches && memo.buffer == buffer && memo.value_bits == value_bits &&
          (memo.format_at == format || std::strcmp(memo_formats[slot], format) == 0) &&
-         std::memcmp(memo_texts[slot], buffer, memo.length + 1) == 0;
+         same_bytes(memo_texts[slot], buffer, memo.length + 1);
 }
 
 }  // namespace
