@@ -275,6 +275,8 @@ void PanelHost::record(Event event) {
   events_.events.push_back(std::move(event));
 }
 
+void PanelHost::note_header_lookup(uint32_t token) { header_lookups_->push_back(token); }
+
 void PanelHost::initialize_var_by_name(ModuleVariable* slot, const char* name) {
   if (slot == nullptr) return;
   const std::string key = name != nullptr ? name : "";

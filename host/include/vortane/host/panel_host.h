@@ -87,7 +87,8 @@ class PanelHost {
   // Inline: every header variable of every update comes here.
   void lookup_var(ModuleVariable* slot) {
     if (slot == nullptr) return;
-    if (header_lookups_ != nullptr) header_lookups_->push_back(slot->token);
+    if (header_lookups_ != nullptr) [[unlikely]]
+      note_header_lookup(slot->token);
     variables_.refresh(*slot);
   }
   void initialize_var_by_name(ModuleVariable* slot, const char* name);
@@ -100,6 +101,7 @@ class PanelHost {
   void update(LoadedGauge& gauge);
   void update_elements(LoadedGauge& gauge);
   void press(LoadedGauge& gauge, MouseArea& area, PixelPoint point);
+  void note_header_lookup(uint32_t token);  // out of line: only a gauge's first update asks
 
   std::deque<LoadedGauge> gauges_;
   SimVariables variables_;
