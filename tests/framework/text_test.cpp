@@ -108,12 +108,11 @@ TEST(WriteText, AnyChangedByteOfAKeptTextIsWrittenAgain) {
     const char* format;
     double value;
   } cases[] = {
-      {"%.0f", 1234567},   // 7 characters and the end: one word
-      {"%.0f", 12345678},  // the end starts the second word
-      {"%.0f", 1e14},      // 15 and the end: two words
-      {"%.0f", 1e15},      // 16 and the end: past two words
-      {"ILS%200.0f", 111.5},
-      {"%900.0f", 1.0},  // cut at the capacity
+      {"%.0f", 1234567},                        // 7 characters and the end: one word
+      {"%.0f", 12345678},                       // the end starts the second word
+      {"%.0f", 1e14},                           // 15 and the end: two words
+      {"%.0f", 1e15},                           // 16 and the end: past two words
+      {"ILS%200.0f", 111.5}, {"%900.0f", 1.0},  // cut at the capacity
   };
   for (const Case& c : cases) {
     TextFixture f;

@@ -97,7 +97,8 @@ bool holds_label_at_zero(const char* text) {
   if constexpr (length == Label::length) {
     if (text[length - 1] != '0') return false;
   }
-  return std::memcmp(text, format.text, words) == 0 && std::memcmp(text + words, kSpaces.data(), spaces_end - words) == 0;
+  return std::memcmp(text, format.text, words) == 0 &&
+         std::memcmp(text + words, kSpaces.data(), spaces_end - words) == 0;
 }
 
 // Writes the label's words: the text made at build time when the value is
