@@ -61,8 +61,4 @@ void run_gauge(const GaugeDefinition& gauge, int32_t service) {
 
 void send_key_event(uint32_t event) { host_services()->trigger_key_event(event, 0); }
 
-int32_t named_read(const ModuleVariable& slot) { return *static_cast<const int32_t*>(slot.binding); }
-
-void named_write(ModuleVariable& slot, int32_t value) { *static_cast<int32_t*>(slot.binding) = value; }
-
 }  // namespace vortane

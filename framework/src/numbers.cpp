@@ -19,7 +19,7 @@ int32_t wrap_to_int32(double value) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide)));
 }
 
-double narrow_to_single(double value) {
+double narrow_beyond_single(double value) {
   const double magnitude = std::fabs(value);
   if (std::isnan(value) || magnitude <= FLT_MAX) return static_cast<float>(value);
   // Beyond the largest float: round to nearest, ties to even. The largest

@@ -275,11 +275,7 @@ void PanelHost::record(Event event) {
   events_.events.push_back(std::move(event));
 }
 
-void PanelHost::lookup_var(ModuleVariable* slot) {
-  if (slot == nullptr) return;
-  if (header_lookups_ != nullptr) header_lookups_->push_back(slot->token);
-  variables_.refresh(*slot);
-}
+void PanelHost::note_header_lookup(uint32_t token) { header_lookups_->push_back(token); }
 
 void PanelHost::initialize_var_by_name(ModuleVariable* slot, const char* name) {
   if (slot == nullptr) return;

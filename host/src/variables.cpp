@@ -1,8 +1,5 @@
 #include "vortane/host/variables.h"
 
-#include <algorithm>
-#include <array>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -10,20 +7,6 @@
 #include "vortane/numbers.h"
 
 namespace vortane::host {
-namespace {
-
-// Packed integer frequencies: the navigation radios and the ADF.
-constexpr std::array<uint32_t, 4> kIntegerTypedTokens = {16, 18, 24, 27};
-
-}  // namespace
-
-bool SimVariables::integer_typed(uint32_t token) {
-  // Every slot of every cycle asks: a comparison for each, no search.
-  static_assert(kIntegerTypedTokens.size() == 4);
-  return token == kIntegerTypedTokens[0] || token == kIntegerTypedTokens[1] || token == kIntegerTypedTokens[2] ||
-         token == kIntegerTypedTokens[3];
-}
-
 SimVariables::Value& SimVariables::at(uint32_t token) {
   if (kCaches && token < kTableTokens) return table_[token];
   if (token >= kLargeToken && values_.count(token) == 0) {
@@ -36,8 +19,7 @@ SimVariables::Value& SimVariables::at(uint32_t token) {
   return values_[token];
 }
 
-const SimVariables::Value* SimVariables::find(uint32_t token) const {
-  if (kCaches && token < kTableTokens) return &table_[token];
+const SimVariables::Value* SimVariables::find_in_map(uint32_t token) const {
   const auto it = values_.find(token);
   return it == values_.end() ? nullptr : &it->second;
 }
@@ -60,17 +42,6 @@ double SimVariables::number(uint32_t token) const {
 int32_t SimVariables::integer(uint32_t token) const {
   const Value* v = find(token);
   return v == nullptr ? 0 : v->integer;
-}
-
-void SimVariables::refresh(ModuleVariable& slot) const {
-  std::memset(&slot.value, 0, sizeof slot.value);
-  if (slot.token == 0) return;
-  const Value* v = find(slot.token);
-  if (v == nullptr) return;
-  if (integer_typed(slot.token))
-    slot.value.integer = v->integer;
-  else
-    slot.value.number = v->number;
 }
 
 int32_t* NamedVariables::storage(const std::string& name) {

@@ -54,6 +54,22 @@ TEST(LitLabel, WritesWhatItsFormatMakes) {
   }
 }
 
+// A label whose buffer already holds its words is not written again; one
+// whose buffer differs anywhere (a word, a space of the field, the 0, the
+// end) is.
+TEST(LitLabel, AnyChangedByteIsWrittenAgain) {
+  Label label(0);
+  label.buffer[sizeof label.buffer - 1] = '\0';  // a text left without its end stops here
+  lit_label<"OIL PRESS%400.0f">(label.e());
+  const std::string text = label.text();
+  ASSERT_EQ(text, formatted("OIL PRESS%400.0f", 0));
+  for (size_t i = 0; i <= text.size(); ++i) {
+    label.buffer[i] = label.buffer[i] == 'x' ? 'y' : 'x';
+    lit_label<"OIL PRESS%400.0f">(label.e());
+    ASSERT_EQ(label.text(), text) << "byte " << i << " changed";
+  }
+}
+
 TEST(LitLabel, LightsAndNeverHides) {
   Label label(0);
   label.element.element.flags |= kFlagHidden;

@@ -101,6 +101,52 @@ TEST(WriteText, RepeatedWritesLeaveTheTextOfTheLatestCall) {
   }
 }
 
+// A text the buffer keeps is checked byte by byte, its end included, however
+// long it is: any one byte changed since is written again.
+TEST(WriteText, AnyChangedByteOfAKeptTextIsWrittenAgain) {
+  struct Case {
+    const char* format;
+    double value;
+  } cases[] = {
+      {"%.0f", 1234567},                        // 7 characters and the end: one word
+      {"%.0f", 12345678},                       // the end starts the second word
+      {"%.0f", 1e14},                           // 15 and the end: two words
+      {"%.0f", 1e15},                           // 16 and the end: past two words
+      {"ILS%200.0f", 111.5}, {"%900.0f", 1.0},  // cut at the capacity
+  };
+  for (const Case& c : cases) {
+    TextFixture f;
+    f.buffer[sizeof f.buffer - 1] = '\0';  // a text left without its end stops here
+    Element* e = &f.element.element;
+    write_text(e, c.format, c.value);
+    const std::string text = f.text();
+    for (size_t i = 0; i <= text.size(); ++i) {
+      f.buffer[i] = f.buffer[i] == 'x' ? 'y' : 'x';
+      write_text(e, c.format, c.value);
+      ASSERT_EQ(f.text(), text) << c.format << " of " << c.value << ", byte " << i << " changed";
+    }
+  }
+}
+
+// Buffers whose addresses hash alike, more of them than share a neighbourhood
+// of the memo, each keep their own text written alternately.
+TEST(WriteText, BuffersThatHashAlikeKeepTheirOwnTexts) {
+  constexpr size_t kStride = 251 * 16;  // the memo's slot count, in its units of address
+  constexpr size_t kBuffers = 6;
+  static char pool[kBuffers * kStride + kTextCapacity];
+  StringElement elements[kBuffers]{};
+  for (size_t i = 0; i < kBuffers; ++i) {
+    elements[i].element.kind = ElementKind::string;
+    elements[i].text = pool + i * kStride;
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < kBuffers; ++i) write_text(&elements[i].element, "%.0f", static_cast<double>(i + round));
+    for (size_t i = 0; i < kBuffers; ++i) {
+      EXPECT_EQ(std::string(elements[i].text), std::to_string(i + round)) << "buffer " << i << ", round " << round;
+    }
+  }
+}
+
 TEST(Wsprintf, FormatsDigitGroupsAndStaysInBounds) {
   char out[12];
   EXPECT_EQ(platform::wsprintfA(out, sizeof out, "1%d%d.%d%d", 1, 1, 3, 0), 6u);

@@ -282,8 +282,8 @@ constexpr GaugeDescriptor define_gauge(const char* name) {
 // Host services, read afresh from ImportTable at every call
 
 void send_key_event(uint32_t event);  // with the value 0
-int32_t named_read(const ModuleVariable& slot);
-void named_write(ModuleVariable& slot, int32_t value);
+inline int32_t named_read(const ModuleVariable& slot) { return *static_cast<const int32_t*>(slot.binding); }
+inline void named_write(ModuleVariable& slot, int32_t value) { *static_cast<int32_t*>(slot.binding) = value; }
 
 // ---------------------------------------------------------------------------
 // Element callback idioms
@@ -301,7 +301,15 @@ inline void light_with_panel(Element* element, double panel_power) { set_lit(ele
 // The element's own source variable for an axis; an axis the kind does not
 // have reads the first axis's source (a needle's or an icon's for any axis),
 // a slot without a token reads 0, and so does a static image.
-double own_value(const Element* element, Axis axis = Axis::x);
+// Inline: nearly every element callback of every cycle starts here.
+inline double own_value(const Element* element, Axis axis = Axis::x) {
+  if (!is_element_kind(static_cast<uint32_t>(element->kind))) return 0;
+  const KindLayout& kind = kind_layout(element->kind);
+  if (kind.axis_count == 0) return 0;
+  uint32_t i = static_cast<uint32_t>(axis);
+  if (i >= kind.axis_count) i = 0;
+  return source_slot(element, kind, i).value.number;
+}
 
 // Always lit, returning the own value: the callbacks of display-type gauges.
 double VORTANE_CALL lit_own_value(Element* element);
@@ -312,7 +320,8 @@ double VORTANE_CALL lit_own_rotation(Element* element);
 inline StringElement* as_string(Element* element) { return reinterpret_cast<StringElement*>(element); }
 
 // Writes `format` applied to `value` narrowed to single precision into the
-// element's text buffer, cut at its capacity.
+// element's text buffer, cut at its capacity. `format` is a constant text (a
+// literal): the text is remembered by the format's address.
 void write_text(Element* element, const char* format, double value);
 
 // Readout, always lit: the element's first source variable in `format`.

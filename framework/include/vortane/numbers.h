@@ -2,6 +2,8 @@
 // NaN, infinities, huge and negative values included.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 namespace vortane {
@@ -13,6 +15,11 @@ int32_t wrap_to_int32(double value);
 // The value rounded to single precision and widened back, as a float would
 // hold it; values beyond the float range round to the largest float or to
 // infinity the way the hardware would, NaN stays NaN.
-double narrow_to_single(double value);
+double narrow_beyond_single(double value);  // the values beyond the float range
+inline double narrow_to_single(double value) {
+  // Inline: every text and many conditions narrow their value on every cycle.
+  if (std::isnan(value) || std::fabs(value) <= FLT_MAX) return static_cast<float>(value);
+  return narrow_beyond_single(value);
+}
 
 }  // namespace vortane

@@ -77,6 +77,30 @@ struct LabelText {
   }();
 };
 
+// A run of spaces as long as any text: what every label's wide field is
+// compared with, one line of memory for all of them.
+inline constexpr auto kSpaces = [] {
+  std::array<char, kTextCapacity> spaces{};
+  for (char& c : spaces) c = ' ';
+  return spaces;
+}();
+
+// Whether `text` holds the label's text at 0: its words, the spaces of its
+// field, the 0, and the end, cut at the buffer's capacity.
+template <FormatText format>
+bool holds_label_at_zero(const char* text) {
+  using Label = LabelText<format>;
+  constexpr size_t length = Label::length < kTextCapacity ? Label::length : kTextCapacity - 1;
+  constexpr size_t words = Label::words < length ? Label::words : length;
+  constexpr size_t spaces_end = Label::length - 1 < length ? Label::length - 1 : length;
+  if (text[length] != '\0') return false;
+  if constexpr (length == Label::length) {
+    if (text[length - 1] != '0') return false;
+  }
+  return std::memcmp(text, format.text, words) == 0 &&
+         std::memcmp(text + words, kSpaces.data(), spaces_end - words) == 0;
+}
+
 // Writes the label's words: the text made at build time when the value is
 // +0, as it always is, or the format applied to whatever else it holds.
 template <FormatText format>
@@ -85,6 +109,9 @@ double write_label_of(Element* element) {
   char* text = as_string(element)->text;
   if (!kCaches || text == nullptr || value != 0 || std::signbit(value)) return write_label(element, format.text);
   constexpr size_t length = LabelText<format>::length < kTextCapacity ? LabelText<format>::length : kTextCapacity - 1;
+  // Nearly always the buffer holds the words already, from the cycle before:
+  // reading them costs less than writing hundreds of bytes again.
+  if (holds_label_at_zero<format>(text)) return 0;
   std::memcpy(text, LabelText<format>::at_zero.data(), length);
   text[length] = '\0';
   return 0;

@@ -84,7 +84,13 @@ class PanelHost {
 
   // Called by the hooks and services; public for them only.
   void record(Event event);
-  void lookup_var(ModuleVariable* slot);
+  // Inline: every header variable of every update comes here.
+  void lookup_var(ModuleVariable* slot) {
+    if (slot == nullptr) return;
+    if (header_lookups_ != nullptr) [[unlikely]]
+      note_header_lookup(slot->token);
+    variables_.refresh(*slot);
+  }
   void initialize_var_by_name(ModuleVariable* slot, const char* name);
   int32_t trigger_key_event(uint32_t event, int32_t value);
   bool library_available(const char* name) const;
@@ -95,6 +101,7 @@ class PanelHost {
   void update(LoadedGauge& gauge);
   void update_elements(LoadedGauge& gauge);
   void press(LoadedGauge& gauge, MouseArea& area, PixelPoint point);
+  void note_header_lookup(uint32_t token);  // out of line: only a gauge's first update asks
 
   std::deque<LoadedGauge> gauges_;
   SimVariables variables_;

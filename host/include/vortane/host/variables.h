@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "vortane/abi.h"
+#include "vortane/caches.h"
 
 namespace vortane::host {
 
@@ -36,14 +38,29 @@ class SimVariables {
   double number(uint32_t token) const;
   int32_t integer(uint32_t token) const;
 
-  // Tokens the simulator delivers in integer form (packed frequencies).
-  static bool integer_typed(uint32_t token);
+  // Tokens the simulator delivers in integer form (packed frequencies): the
+  // navigation radios and the ADF.
+  static constexpr bool integer_typed(uint32_t token) {
+    return token == 16 || token == 18 || token == 24 || token == 27;
+  }
 
   // What lookup_var does, and what the host does to an element's own source
   // variables before its callbacks: the slot's value becomes the token's
   // current value, as a double or, for integer-typed tokens, as an integer in
   // the low four bytes with the rest zero.
-  void refresh(ModuleVariable& slot) const;
+  // Every slot of every element of every cycle comes here, most of them
+  // without a token: inline, so that such a slot costs a store and a test.
+  void refresh(ModuleVariable& slot) const {
+    std::memset(&slot.value, 0, sizeof slot.value);
+    const uint32_t token = slot.token;
+    if (token == 0) return;
+    const Value* v = find(token);
+    if (v == nullptr) return;
+    if (integer_typed(token))
+      slot.value.integer = v->integer;
+    else
+      slot.value.number = v->number;
+  }
 
  private:
   struct Value {
@@ -56,7 +73,11 @@ class SimVariables {
   static constexpr uint32_t kTableTokens = kLargeToken;
   Value& at(uint32_t token);
   size_t large_tokens_ = 0;
-  const Value* find(uint32_t token) const;
+  const Value* find(uint32_t token) const {
+    if (kCaches && token < kTableTokens) return &table_[token];
+    return find_in_map(token);
+  }
+  const Value* find_in_map(uint32_t token) const;
   std::vector<Value> table_ = std::vector<Value>(kTableTokens);
   std::unordered_map<uint32_t, Value> values_;
 };
