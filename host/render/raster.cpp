@@ -42,8 +42,8 @@ inline void over_toned(uint8_t* dst, const uint8_t* s, Tone tone) {
     over(dst, (s[0] * tone) >> 8, (s[1] * tone) >> 8, (s[2] * tone) >> 8, s[3]);
 }
 
-inline uint8_t* at(Image& image, int32_t x, int32_t y) {
-  return &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
+inline uint8_t* at(const Canvas& canvas, int32_t x, int32_t y) {
+  return canvas.data + (static_cast<size_t>(y) * canvas.stride + static_cast<size_t>(x)) * 4;
 }
 
 inline const uint8_t* at(const Image& image, int32_t x, int32_t y) {
@@ -348,7 +348,7 @@ Rect Affine::cover(double w, double h, const Rect& clip) const {
   return r.intersect(clip);
 }
 
-void blit(Image& dst, const Image& src, int32_t x, int32_t y, Tone tone) {
+void blit(Canvas dst, const Image& src, int32_t x, int32_t y, Tone tone) {
   // 64-bit sums: positions come from module data and may sit anywhere.
   const int64_t x0 = std::max<int64_t>(0, x), y0 = std::max<int64_t>(0, y);
   const int64_t x1 = std::min<int64_t>(dst.width, int64_t{x} + src.width);
@@ -448,7 +448,7 @@ void draw_overlay_row(uint8_t* d, const WindowMask& window, size_t wrow, const R
 bool same_bits(const Affine& a, const Affine& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // A layer's samples (and the window's colours) blended again.
-void draw_layer(Image& dst, const SampledLayer& layer, Tone tone) {
+void draw_layer(Canvas dst, const SampledLayer& layer, Tone tone) {
   const Rect& area = layer.area;
   for (int32_t row = 0; row < area.y1 - area.y0; ++row) {
     const int32_t y = area.y0 + row;
@@ -468,7 +468,7 @@ void draw_layer(Image& dst, const SampledLayer& layer, Tone tone) {
   }
 }
 
-void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int32_t block_columns, Rect inked,
+void draw_mapped_rows(Canvas dst, const Image& src, const uint8_t* occupied, int32_t block_columns, Rect inked,
                       const Affine& m, Rect area, Tone tone, const WindowMask* window, int32_t wx, int32_t wy,
                       SampledLayer* layer, Edges edges) {
   // An edge that continues reaches as far as its ink does: an inked edge
@@ -662,6 +662,12 @@ Picture make_picture(Image image) {
         p.inked = {std::min(p.inked.x0, x), std::min(p.inked.y0, y), std::max(p.inked.x1, x + 1),
                    std::max(p.inked.y1, y + 1)};
   p.opaque_border = opaque_border(im);
+  p.opaque = true;
+  p.clear_is_zero = true;
+  for (size_t i = 0; i < im.rgba.size(); i += 4) {
+    if (im.rgba[i + 3] != 255) p.opaque = false;
+    if (im.rgba[i + 3] == 0 && load(&im.rgba[i]) != 0) p.clear_is_zero = false;
+  }
   p.block_columns = (im.width >> 3) + 1;
   const int32_t block_rows = (im.height >> 3) + 1;
   p.occupied.assign(static_cast<size_t>(p.block_columns) * static_cast<size_t>(block_rows), 0);
@@ -699,7 +705,7 @@ void make_window_spans(WindowMask& window) {
   window.spans.first.push_back(static_cast<uint32_t>(window.spans.spans.size()));
 }
 
-void blit(Image& dst, const Picture& src, int32_t x, int32_t y, Tone tone) {
+void blit(Canvas dst, const Picture& src, int32_t x, int32_t y, Tone tone) {
   const int64_t x0 = std::max<int64_t>(0, x), y0 = std::max<int64_t>(0, y);
   const int64_t x1 = std::min<int64_t>(dst.width, int64_t{x} + src.image.width);
   const int64_t y1 = std::min<int64_t>(dst.height, int64_t{y} + src.image.height);
@@ -720,20 +726,81 @@ void blit(Image& dst, const Picture& src, int32_t x, int32_t y, Tone tone) {
   }
 }
 
-void draw_mapped(Image& dst, const Image& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
+void clear(Canvas dst) {
+  for (int32_t y = 0; y < dst.height; ++y) std::memset(at(dst, 0, y), 0, static_cast<size_t>(dst.width) * 4);
+}
+
+void copy(Canvas dst, const Image& src) {
+  const size_t row = static_cast<size_t>(src.width) * 4;
+  if (dst.stride == static_cast<size_t>(src.width)) {
+    std::memcpy(dst.data, src.rgba.data(), row * static_cast<size_t>(src.height));
+    return;
+  }
+  for (int32_t y = 0; y < src.height; ++y) std::memcpy(at(dst, 0, y), at(src, 0, y), row);
+}
+
+void ground(Canvas dst, Rgba colour, const Image* picture, Tone tone, const Rect& within) {
+  const Rect r = within.intersect(whole(dst));
+  if (r.empty()) return;
+  const uint32_t plain = premultiplied(colour);
+  const auto fill = [plain](uint8_t* d, int64_t n) {
+    for (int64_t k = 0; k < n; ++k) std::memcpy(d + k * 4, &plain, 4);
+  };
+  const int64_t n = r.x1 - r.x0;
+  for (int32_t y = r.y0; y < r.y1; ++y) {
+    uint8_t* d = at(dst, r.x0, y);
+    if (picture == nullptr) {
+      fill(d, n);
+      continue;
+    }
+    const uint8_t* s = at(*picture, r.x0, y);
+    if (tone != kFullTone) {
+      fill(d, n);
+      for (int64_t k = 0; k < n; ++k) over_toned(d + k * 4, s + k * 4, tone);
+      continue;
+    }
+    // As blit() finds them: opaque runs copied whole, the colour where the
+    // picture is transparent, and under the rest before it is blended.
+    constexpr uint64_t kAlphas = 0xFF000000FF000000u;
+    auto pair = [s](int64_t k) {
+      uint64_t v;
+      std::memcpy(&v, s + k * 4, 8);
+      return v & kAlphas;
+    };
+    for (int64_t k = 0; k < n;) {
+      const uint8_t a = s[k * 4 + 3];
+      int64_t end = k + 1;
+      if (a == 255 || a == 0) {
+        // The run of pixels like this one, found two at a time.
+        const uint64_t both = a == 255 ? kAlphas : 0;
+        while (end + 1 < n && pair(end) == both) end += 2;
+        while (end < n && s[end * 4 + 3] == a) ++end;
+      }
+      if (a == 255) {
+        std::memcpy(d + k * 4, s + k * 4, static_cast<size_t>(end - k) * 4);
+      } else {
+        fill(d + k * 4, end - k);
+        if (a != 0) over(d + k * 4, s[k * 4], s[k * 4 + 1], s[k * 4 + 2], a);
+      }
+      k = end;
+    }
+  }
+}
+
+void draw_mapped(Canvas dst, const Image& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
                  int32_t wx, int32_t wy) {
   draw_mapped_rows(dst, src, nullptr, 0, whole(src), m, area, tone, window, wx, wy, nullptr, Edges{});
 }
 
-void draw_mapped(Image& dst, const Picture& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
+void draw_mapped(Canvas dst, const Picture& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
                  int32_t wx, int32_t wy, SampledLayer* layer, Edges edges) {
   if (!src.opaque_border) edges = {};
   draw_mapped_rows(dst, src.image, src.occupied.data(), src.block_columns, src.inked, m, area, tone, window, wx, wy,
                    layer, edges);
 }
 
-void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,
-                    const Rect& clip, Rgba colour, Tone tone) {
+void blend_coverage(Canvas dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,
+                    const Rect& clip, Rgba colour, Tone tone, KeptText* keep) {
   const Rect r = Rect{x, y, static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{x} + w)),
                       static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{y} + h))}
                      .intersect(clip)
@@ -744,11 +811,33 @@ void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t 
   for (int32_t py = r.y0; py < r.y1; ++py) {
     const uint8_t* c = coverage + static_cast<ptrdiff_t>(py - y) * pitch + (r.x0 - x);
     uint8_t* d = at(dst, r.x0, py);
+    int32_t last = INT32_MIN;
     for (int32_t px = r.x0; px < r.x1; ++px, ++c, d += 4) {
       if (*c == 0) continue;  // no ink: over() would leave the pixel as it is
       const uint32_t a = div255(uint32_t{*c} * colour.a);
-      over(d, div255(cr * a), div255(cg * a), div255(cb * a), a);
+      const uint8_t pixel[4] = {static_cast<uint8_t>(div255(cr * a)), static_cast<uint8_t>(div255(cg * a)),
+                                static_cast<uint8_t>(div255(cb * a)), static_cast<uint8_t>(a)};
+      over(d, pixel[0], pixel[1], pixel[2], pixel[3]);
+      if (keep == nullptr) continue;
+      const uint8_t kind = a == 255 ? kOpaque : kBlended;
+      if (px != last + 1 || keep->runs.back().kind != kind)
+        keep->runs.push_back(KeptText::Run{px, px, py, kind, static_cast<uint32_t>(keep->pixels.size())});
+      keep->runs.back().x1 = px + 1;
+      keep->pixels.insert(keep->pixels.end(), pixel, pixel + 4);
+      last = px;
     }
+  }
+}
+
+void draw_kept(Canvas dst, const KeptText& text) {
+  for (const KeptText::Run& run : text.runs) {
+    uint8_t* d = at(dst, run.x0, run.y);
+    const uint8_t* p = &text.pixels[run.offset];
+    if (run.kind == kOpaque) {
+      std::memcpy(d, p, static_cast<size_t>(run.x1 - run.x0) * 4);
+      continue;
+    }
+    for (int32_t x = run.x0; x < run.x1; ++x, p += 4, d += 4) over(d, p[0], p[1], p[2], p[3]);
   }
 }
 
