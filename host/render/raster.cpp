@@ -56,6 +56,20 @@ inline uint32_t load(const uint8_t* p) {
   return v;
 }
 
+// The first pixel from k on (before n) whose alpha is not `alpha`, looked
+// at four pixels at a time where SSE2 is there.
+inline int64_t run_end(const uint8_t* s, int64_t k, int64_t n, uint8_t alpha) {
+#if defined(__SSE2__)
+  const __m128i want = _mm_set1_epi8(static_cast<char>(alpha));
+  for (; k + 4 <= n; k += 4) {
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k * 4));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(px, want)) & 0x8888) != 0x8888) break;
+  }
+#endif
+  while (k < n && s[k * 4 + 3] == alpha) ++k;
+  return k;
+}
+
 // Two pixels mixed, w of 256 towards b, two channels a lane (each lane holds
 // at most 255 × 256, so lanes never spill into each other). w = 0 gives a exactly.
 inline uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
@@ -361,19 +375,11 @@ void blit(Canvas dst, const Image& src, int32_t x, int32_t y, Tone tone) {
       for (int64_t k = 0; k < n; ++k) over_toned(d + k * 4, s + k * 4, tone);
       continue;
     }
-    // Runs of opaque pixels are copied whole, transparent ones skipped; the
-    // runs are found two pixels at a time.
-    constexpr uint64_t kAlphas = 0xFF000000FF000000u;
-    auto pair = [s](int64_t k) {
-      uint64_t v;
-      std::memcpy(&v, s + k * 4, 8);
-      return v & kAlphas;
-    };
+    // Runs of opaque pixels are copied whole, transparent ones skipped.
     for (int64_t k = 0; k < n;) {
       const uint8_t a = s[k * 4 + 3];
       if (a == 0) {
-        ++k;
-        while (k + 1 < n && pair(k) == 0) k += 2;
+        k = run_end(s, k + 1, n, 0);
         continue;
       }
       if (a != 255) {
@@ -381,9 +387,7 @@ void blit(Canvas dst, const Image& src, int32_t x, int32_t y, Tone tone) {
         ++k;
         continue;
       }
-      int64_t end = k + 1;
-      while (end + 1 < n && pair(end) == kAlphas) end += 2;
-      while (end < n && s[end * 4 + 3] == 255) ++end;
+      const int64_t end = run_end(s, k + 1, n, 255);
       std::memcpy(d + k * 4, s + k * 4, static_cast<size_t>(end - k) * 4);
       k = end;
     }
@@ -761,21 +765,9 @@ void ground(Canvas dst, Rgba colour, const Image* picture, Tone tone, const Rect
     }
     // As blit() finds them: opaque runs copied whole, the colour where the
     // picture is transparent, and under the rest before it is blended.
-    constexpr uint64_t kAlphas = 0xFF000000FF000000u;
-    auto pair = [s](int64_t k) {
-      uint64_t v;
-      std::memcpy(&v, s + k * 4, 8);
-      return v & kAlphas;
-    };
     for (int64_t k = 0; k < n;) {
       const uint8_t a = s[k * 4 + 3];
-      int64_t end = k + 1;
-      if (a == 255 || a == 0) {
-        // The run of pixels like this one, found two at a time.
-        const uint64_t both = a == 255 ? kAlphas : 0;
-        while (end + 1 < n && pair(end) == both) end += 2;
-        while (end < n && s[end * 4 + 3] == a) ++end;
-      }
+      const int64_t end = a == 255 || a == 0 ? run_end(s, k + 1, n, a) : k + 1;
       if (a == 255) {
         std::memcpy(d + k * 4, s + k * 4, static_cast<size_t>(end - k) * 4);
       } else {

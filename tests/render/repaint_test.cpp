@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "probe_harness.h"
+#include "raster.h"
 #include "vortane/host/panel_host.h"
 #include "vortane/host/render/fonts.h"
 #include "vortane/host/render/gauge_painter.h"
@@ -63,6 +64,53 @@ TEST(Repaint, EveryFrameIsTheFrameAFreshPainterDraws) {
     render::paint_panel_into(reused, layout, kept_for, {f.lighting});
     EXPECT_EQ(reused.rgba, fresh.rgba) << "panel, frame " << index;
     ++index;
+  }
+}
+
+// A panel draws a face that moves straight into itself, and its own ground
+// only where no face opaque all over lies: it must still be each gauge's own
+// picture laid over the canvas and the panel picture, frame after frame, as
+// the gauges move, stand still, overlap or hang over the panel's edge.
+TEST(Repaint, APanelIsItsFacesLaidOverItsGround) {
+  vortane::host::PanelHost host;
+  render::Fonts fonts;
+  render::PanelLayout layout = render::read_layout(VORTANE_SOURCE_DIR "/panels/default.layout");
+  for (const render::LayoutGauge& g : layout.gauges)
+    host.initialise(host.load(vortane::testing::gauge_module_dir() / (g.module + ".so")));
+  for (render::LayoutGauge& g : layout.gauges) {
+    if (g.module == "autopilot") g.y = 150;   // over the top of the flight display
+    if (g.module == "elecpanel") g.x = 1300;  // past the right edge
+  }
+  std::map<std::string, std::unique_ptr<render::GaugePainter>> kept;
+  for (auto& g : host.gauges()) kept[g.module->name()] = std::make_unique<render::GaugePainter>(*g.module, fonts);
+  auto kept_for = [&kept](const render::LayoutGauge& g) -> render::GaugePainter& { return *kept.at(g.module); };
+
+  render::Image panel;
+  for (int frame = 0; frame < 8; ++frame) {
+    // Moving for five frames, then standing still, then the same at night.
+    if (frame < 5) {
+      host.variables().set(83, 37.0 + frame * 3.1);
+      host.variables().set(40, -30 + frame * 2.5);
+      host.variables().set(74, 12345.6 + frame * 70);
+      host.variables().set(61, 180.0 + frame * 1.5);
+    }
+    host.cycle();
+    const render::Lighting lighting = frame < 7 ? render::Lighting::day : render::Lighting::night;
+    render::paint_panel_into(panel, layout, kept_for, {lighting});
+
+    render::Image laid(layout.width, layout.height);
+    render::Rgba colour = layout.colour;
+    const bool night = lighting == render::Lighting::night;
+    if (night)
+      for (uint8_t* c : {&colour.r, &colour.g, &colour.b})
+        *c = static_cast<uint8_t>(*c * render::kNightUnlitTone >> 8);
+    laid.fill(colour);
+    render::raster::blit(laid, layout.background_picture, 0, 0, night ? render::kNightUnlitTone : render::kFullTone);
+    for (const render::LayoutGauge& g : layout.gauges) {
+      render::GaugePainter fresh(*host.find(g.module)->module, fonts);
+      render::raster::blit(laid, fresh.paint({lighting}), g.x, g.y, render::kFullTone);
+    }
+    EXPECT_EQ(panel.rgba, laid.rgba) << "frame " << frame;
   }
 }
 
