@@ -246,6 +246,7 @@ void GaugePainter::draw_item(raster::Canvas frame, const DrawItem& item, size_t 
     kept->pixels.clear();
     fonts_.draw(frame, item.text, item.box.x, item.box.y, item.box.width, item.box.height, item.colour, item.font,
                 item.weight, item.tone, keep ? &kept->pixels : nullptr);
+    if (keep) raster::join_rows(kept->pixels);
     return;
   }
   const raster::Picture* prepared_picture = prepared(item.resource_id);

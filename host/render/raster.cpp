@@ -70,6 +70,45 @@ inline int64_t run_end(const uint8_t* s, int64_t k, int64_t n, uint8_t alpha) {
   return k;
 }
 
+// A run of premultiplied pixels over dst, as over() does pixel by pixel: each
+// channel c + div255(dst × (255 - alpha)), which an opaque pixel turns into
+// itself. Four pixels at a time in 16-bit lanes where SSE2 is there: every
+// sum stays below 65536, so the result is the same to the bit.
+inline void over_run(uint8_t* d, const uint8_t* p, int64_t n) {
+  int64_t k = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+  const auto div255 = [half](__m128i v) {
+    const __m128i t = _mm_add_epi16(v, half);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  for (; k + 4 <= n; k += 4) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k * 4));
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k * 4));
+    __m128i halves[2];
+    for (int i = 0; i < 2; ++i) {
+      const __m128i s16 = i == 0 ? _mm_unpacklo_epi8(src, zero) : _mm_unpackhi_epi8(src, zero);
+      const __m128i d16 = i == 0 ? _mm_unpacklo_epi8(dst, zero) : _mm_unpackhi_epi8(dst, zero);
+      // Each pixel's alpha in all four of its lanes.
+      const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+      // Held to the low byte as the scalar store holds it, not saturated.
+      halves[i] = _mm_and_si128(_mm_add_epi16(s16, div255(_mm_mullo_epi16(d16, _mm_sub_epi16(full, alpha)))), full);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k * 4), _mm_packus_epi16(halves[0], halves[1]));
+  }
+#endif
+  for (; k < n; ++k) over(d + k * 4, p[k * 4], p[k * 4 + 1], p[k * 4 + 2], p[k * 4 + 3]);
+}
+
+// A run of pixels copied: short ones, as a text's mostly are, without a call.
+inline void copy_run(uint8_t* d, const uint8_t* p, int64_t n) {
+  if (n > 8) {
+    std::memcpy(d, p, static_cast<size_t>(n) * 4);
+    return;
+  }
+  for (int64_t k = 0; k < n; ++k) std::memcpy(d + k * 4, p + k * 4, 4);
+}
+
 // Two pixels mixed, w of 256 towards b, two channels a lane (each lane holds
 // at most 255 × 256, so lanes never spill into each other). w = 0 gives a exactly.
 inline uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
@@ -463,8 +502,11 @@ void draw_layer(Canvas dst, const SampledLayer& layer, Tone tone) {
       const Span& sp = layer.spans[i];
       const uint8_t* p = &layer.pixels[layer.offset[i]];
       uint8_t* out = at(dst, sp.x0, y);
-      if (sp.kind == kOpaque && tone == kFullTone) {
-        std::memcpy(out, p, static_cast<size_t>(sp.x1 - sp.x0) * 4);
+      if (tone == kFullTone) {
+        if (sp.kind == kOpaque)
+          copy_run(out, p, sp.x1 - sp.x0);
+        else
+          over_run(out, p, sp.x1 - sp.x0);
         continue;
       }
       for (int32_t x = sp.x0; x < sp.x1; ++x, p += 4, out += 4) over_toned(out, p, tone);
@@ -721,8 +763,11 @@ void blit(Canvas dst, const Picture& src, int32_t x, int32_t y, Tone tone) {
       if (from >= to) continue;
       uint8_t* d = at(dst, static_cast<int32_t>(from), static_cast<int32_t>(dy));
       const uint8_t* s = at(src.image, static_cast<int32_t>(from - x), static_cast<int32_t>(sy));
-      if (sp.kind == kOpaque && tone == kFullTone) {
-        std::memcpy(d, s, static_cast<size_t>(to - from) * 4);
+      if (tone == kFullTone) {
+        if (sp.kind == kOpaque)
+          copy_run(d, s, to - from);
+        else
+          over_run(d, s, to - from);
         continue;
       }
       for (int64_t k = from; k < to; ++k, d += 4, s += 4) over_toned(d, s, tone);
@@ -811,9 +856,7 @@ void blend_coverage(Canvas dst, const uint8_t* coverage, int32_t pitch, int32_t 
                                 static_cast<uint8_t>(div255(cb * a)), static_cast<uint8_t>(a)};
       over(d, pixel[0], pixel[1], pixel[2], pixel[3]);
       if (keep == nullptr) continue;
-      const uint8_t kind = a == 255 ? kOpaque : kBlended;
-      if (px != last + 1 || keep->runs.back().kind != kind)
-        keep->runs.push_back(KeptText::Run{px, px, py, kind, static_cast<uint32_t>(keep->pixels.size())});
+      if (px != last + 1) keep->runs.push_back(KeptText::Run{px, px, py, static_cast<uint32_t>(keep->pixels.size())});
       keep->runs.back().x1 = px + 1;
       keep->pixels.insert(keep->pixels.end(), pixel, pixel + 4);
       last = px;
@@ -821,15 +864,45 @@ void blend_coverage(Canvas dst, const uint8_t* coverage, int32_t pitch, int32_t 
   }
 }
 
+void join_rows(KeptText& text) {
+  if (text.runs.empty()) return;
+  int32_t x0 = INT32_MAX, x1 = INT32_MIN, y0 = INT32_MAX, y1 = INT32_MIN;
+  for (const KeptText::Run& run : text.runs) {
+    x0 = std::min(x0, run.x0);
+    x1 = std::max(x1, run.x1);
+    y0 = std::min(y0, run.y);
+    y1 = std::max(y1, run.y + 1);
+  }
+  const auto width = static_cast<size_t>(x1 - x0), rows = static_cast<size_t>(y1 - y0);
+  std::vector<uint8_t> box(width * rows * 4, 0), taken(width * rows, 0);
+  std::vector<int32_t> lo(rows, INT32_MAX), hi(rows, INT32_MIN);
+  for (const KeptText::Run& run : text.runs) {
+    const auto row = static_cast<size_t>(run.y - y0);
+    for (int32_t x = run.x0; x < run.x1; ++x) {
+      const size_t at = row * width + static_cast<size_t>(x - x0);
+      if (taken[at] != 0) return;  // blended twice: only the order of the runs gives its pixel
+      taken[at] = 1;
+      std::memcpy(&box[at * 4], &text.pixels[run.offset + static_cast<size_t>(x - run.x0) * 4], 4);
+    }
+    lo[row] = std::min(lo[row], run.x0 - x0);
+    hi[row] = std::max(hi[row], run.x1 - x0);
+  }
+  KeptText joined;
+  for (size_t row = 0; row < rows; ++row) {
+    if (lo[row] >= hi[row]) continue;
+    joined.runs.push_back(KeptText::Run{x0 + lo[row], x0 + hi[row], y0 + static_cast<int32_t>(row),
+                                        static_cast<uint32_t>(joined.pixels.size())});
+    const uint8_t* from = &box[(row * width + static_cast<size_t>(lo[row])) * 4];
+    joined.pixels.insert(joined.pixels.end(), from, from + static_cast<size_t>(hi[row] - lo[row]) * 4);
+  }
+  text = std::move(joined);
+}
+
 void draw_kept(Canvas dst, const KeptText& text) {
   for (const KeptText::Run& run : text.runs) {
     uint8_t* d = at(dst, run.x0, run.y);
     const uint8_t* p = &text.pixels[run.offset];
-    if (run.kind == kOpaque) {
-      std::memcpy(d, p, static_cast<size_t>(run.x1 - run.x0) * 4);
-      continue;
-    }
-    for (int32_t x = run.x0; x < run.x1; ++x, p += 4, d += 4) over(d, p[0], p[1], p[2], p[3]);
+    over_run(d, p, run.x1 - run.x0);
   }
 }
 

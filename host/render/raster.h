@@ -167,12 +167,11 @@ void use_sampling(Sampling sampling);
 // What a text blended, kept so that the next frame that sets the same text in
 // the same place blends the same pixels again instead of working them out
 // from the glyphs' coverage: glyph by glyph, row by row, in the order they
-// were blended (glyphs may overlap), opaque runs apart so that they are
-// copied whole. Its pixels do not depend on what lies under them.
+// were blended (glyphs may overlap). Its pixels do not depend on what lies
+// under them.
 struct KeptText {
   struct Run {
     int32_t x0 = 0, x1 = 0, y = 0;
-    uint8_t kind = 0;  // kOpaque or kBlended
     uint32_t offset = 0;
   };
   std::vector<Run> runs;
@@ -187,6 +186,10 @@ struct KeptText {
 // `clip`; with `keep`, what it blended is added to it.
 void blend_coverage(Canvas dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,
                     const Rect& clip, Rgba colour, Tone tone, KeptText* keep = nullptr);
+// Once a text is kept: where no pixel of it was blended twice, its runs are
+// joined into one a row, the pixels between them transparent (which leave
+// what lies under them as it is), so that blending it again walks whole rows.
+void join_rows(KeptText& text);
 // A kept text blended again: the same pixels as blending its glyphs.
 void draw_kept(Canvas dst, const KeptText& text);
 
