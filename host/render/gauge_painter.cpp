@@ -33,7 +33,7 @@ GaugePainter::GaugePainter(const GaugeModule& module, Fonts& fonts) : module_(mo
 
 // A text as it was blended at the latest frame.
 struct GaugePainter::KeptText {
-  DrawItem item;  // what it was drawn from
+  DrawItem item;                  // what it was drawn from
   int32_t width = 0, height = 0;  // the frame it was drawn in
   bool drawn = false;
   bool valid = false;    // `pixels` hold what it blended
@@ -170,8 +170,8 @@ const raster::Picture* GaugePainter::filling(const DrawList& list) {
   if (list.items.empty()) return nullptr;
   const DrawItem& item = list.items[0];
   const Transform& t = item.transform;
-  if (item.kind != DrawItemKind::picture || item.window || !(t == Transform{}) || item.clip.x0 > 0 || item.clip.y0 > 0 ||
-      item.clip.x1 < width_ || item.clip.y1 < height_)
+  if (item.kind != DrawItemKind::picture || item.window || !(t == Transform{}) || item.clip.x0 > 0 ||
+      item.clip.y0 > 0 || item.clip.x1 < width_ || item.clip.y1 < height_)
     return nullptr;
   const raster::Picture* pic = prepared(item.resource_id);
   if (pic == nullptr || pic->image.width != width_ || pic->image.height != height_) return nullptr;

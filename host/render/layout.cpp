@@ -257,9 +257,10 @@ void paint_panel_into(Image& panel, const PanelLayout& layout,
   for (const LayoutGauge& g : layout.gauges) {
     GaugePainter& painter = painter_for(g);
     if (!own_size(g, painter) || !painter.place_for_panel(options)) continue;
-    const raster::Rect r = raster::Rect{g.x, g.y, static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{g.x} + painter.width())),
-                                        static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{g.y} + painter.height()))}
-                               .intersect(raster::whole(panel));
+    const raster::Rect r =
+        raster::Rect{g.x, g.y, static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{g.x} + painter.width())),
+                     static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{g.y} + painter.height()))}
+            .intersect(raster::whole(panel));
     if (!r.empty()) hidden.push_back(r);
   }
   outside(raster::whole(panel), hidden,

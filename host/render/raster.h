@@ -33,7 +33,8 @@ struct Canvas {
       : data(image.rgba.data()), width(image.width), height(image.height), stride(static_cast<size_t>(image.width)) {}
   // The part of `image` from (x, y), `w` × `h`, which must lie inside it.
   Canvas(Image& image, int32_t x, int32_t y, int32_t w, int32_t h)
-      : data(image.rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4),
+      : data(image.rgba.data() +
+             (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4),
         width(w),
         height(h),
         stride(static_cast<size_t>(image.width)) {}

@@ -102,8 +102,7 @@ TEST(Repaint, APanelIsItsFacesLaidOverItsGround) {
     render::Rgba colour = layout.colour;
     const bool night = lighting == render::Lighting::night;
     if (night)
-      for (uint8_t* c : {&colour.r, &colour.g, &colour.b})
-        *c = static_cast<uint8_t>(*c * render::kNightUnlitTone >> 8);
+      for (uint8_t* c : {&colour.r, &colour.g, &colour.b}) *c = static_cast<uint8_t>(*c * render::kNightUnlitTone >> 8);
     laid.fill(colour);
     render::raster::blit(laid, layout.background_picture, 0, 0, night ? render::kNightUnlitTone : render::kFullTone);
     for (const render::LayoutGauge& g : layout.gauges) {
