@@ -182,6 +182,12 @@ void GaugePainter::draw_afresh(raster::Canvas frame, const DrawList& list) {
   const raster::Picture* first = kCaches ? filling(list) : nullptr;
   // A first picture that fills the face leaves nothing of the clearing to
   // see: as it is, it is the cleared frame with the picture blitted on it.
+  if (first != nullptr && first->inked.empty()) {
+    // Nothing to draw: the cleared frame is the picture.
+    raster::clear(frame);
+    draw(frame, list, 1);
+    return;
+  }
   if (first != nullptr && list.items[0].tone == kFullTone && first->clear_is_zero) {
     raster::copy(frame, first->image);
     draw(frame, list, 1);

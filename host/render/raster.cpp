@@ -74,7 +74,7 @@ inline int64_t run_end(const uint8_t* s, int64_t k, int64_t n, uint8_t alpha) {
 // channel c + div255(dst × (255 - alpha)), which an opaque pixel turns into
 // itself. Four pixels at a time in 16-bit lanes where SSE2 is there: every
 // sum stays below 65536, so the result is the same to the bit.
-inline void over_run(uint8_t* d, const uint8_t* p, int64_t n) {
+void over_run_wide(uint8_t* d, const uint8_t* p, int64_t n) {
   int64_t k = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
@@ -98,6 +98,15 @@ inline void over_run(uint8_t* d, const uint8_t* p, int64_t n) {
   }
 #endif
   for (; k < n; ++k) over(d + k * 4, p[k * 4], p[k * 4 + 1], p[k * 4 + 2], p[k * 4 + 3]);
+}
+
+// The same, short runs (the edges of a sprite or needle) pixel by pixel in place.
+inline void over_run(uint8_t* d, const uint8_t* p, int64_t n) {
+  if (n >= 4) {
+    over_run_wide(d, p, n);
+    return;
+  }
+  for (int64_t k = 0; k < n; ++k) over(d + k * 4, p[k * 4], p[k * 4 + 1], p[k * 4 + 2], p[k * 4 + 3]);
 }
 
 // A run of pixels copied: short ones, as a text's mostly are, without a call.
