@@ -67,6 +67,44 @@ TEST(Repaint, EveryFrameIsTheFrameAFreshPainterDraws) {
   }
 }
 
+// A text keeps what its glyphs blended and blends it again, its runs joined
+// a row at a time where no pixel was blended twice: over any ground, the
+// pixels must be those that blending the glyphs gives, joined or not.
+TEST(Repaint, AKeptTextBlendsWhatItsGlyphsBlend) {
+  namespace raster = render::raster;
+  render::Image ground(12, 6);
+  for (size_t i = 0; i < ground.rgba.size(); i += 4) {
+    const auto a = static_cast<uint8_t>(i * 7 % 256);
+    ground.rgba[i] = static_cast<uint8_t>(a * (i % 5) / 4);
+    ground.rgba[i + 1] = static_cast<uint8_t>(a / 2);
+    ground.rgba[i + 2] = static_cast<uint8_t>(a / 3);
+    ground.rgba[i + 3] = a;
+  }
+  // Two glyphs' coverage, 4 × 3, with gaps and full ink.
+  const uint8_t coverage[12] = {0, 90, 255, 0, 40, 255, 255, 12, 0, 0, 200, 1};
+  const raster::Rect clip{0, 0, 12, 6};
+  const render::Rgba ink{200, 120, 30, 255};
+  struct Case {
+    const char* what;
+    int32_t second_x;  // the second glyph's left, the first's being 1
+    bool joined;
+  } cases[] = {{"apart", 6, true}, {"touching", 5, true}, {"overlapping", 3, false}};
+  for (const Case& c : cases)
+    for (const raster::Tone tone : {render::kFullTone, render::kNightUnlitTone}) {
+      render::Image blended = ground;
+      raster::KeptText kept;
+      for (const int32_t x : {1, c.second_x}) {
+        raster::blend_coverage(blended, coverage, 4, 4, 3, x, 2, clip, ink, tone, &kept);
+      }
+      const size_t runs = kept.runs.size();
+      raster::join_rows(kept);
+      EXPECT_EQ(kept.runs.size() == 3, c.joined) << c.what << ": " << runs << " runs became " << kept.runs.size();
+      render::Image again = ground;
+      raster::draw_kept(again, kept);
+      EXPECT_EQ(again.rgba, blended.rgba) << c.what << ", tone " << tone;
+    }
+}
+
 // A panel draws a face that moves straight into itself, and its own ground
 // only where no face opaque all over lies: it must still be each gauge's own
 // picture laid over the canvas and the panel picture, frame after frame, as
