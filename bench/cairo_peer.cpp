@@ -172,16 +172,9 @@ unsigned long CairoPeer::glyph_index(const host::render::Fonts::PlacedGlyph& g) 
 }
 
 Box CairoPeer::bounds(const DrawItem& item, int32_t face_width, int32_t face_height) {
-  if (item.kind == DrawItemKind::text) {
-    fonts_.layout(item.text, item.box.x, item.box.y, item.box.width, item.box.height, item.font, item.weight,
-                  face_width, face_height, placed_);
-    return text_bounds(item, placed_);
-  }
-  const Picture* pic = picture(item.resource_id, item.tone);
-  if (pic == nullptr) return {};
-  if (!item.window) return picture_bounds(item, pic->ink, face_width, face_height);
-  const Window* w = window(item.window->resource_id, item.tone);
-  return w != nullptr ? picture_bounds(item, pic->ink, face_width, face_height, w->width, w->height) : Box{};
+  return item_bounds(
+      item, face_width, face_height, fonts_, placed_, [this](uint32_t id, uint16_t tone) { return picture(id, tone); },
+      [this](uint32_t id, uint16_t tone) { return window(id, tone); });
 }
 
 void CairoPeer::draw(cairo_t* cr, const DrawList& list) {
@@ -208,6 +201,27 @@ void CairoPeer::draw(cairo_t* cr, const DrawList& list) {
     cairo_set_source_surface(cr, kept.layer.get(), b.x0, b.y0);
     cairo_paint(cr);
   }
+}
+
+cairo_surface_t* CairoPeer::face(const DrawList& list) {
+  if (face_.shows(list)) return face_.surface.get();
+  cairo_surface_t* s = face_.surface.get();
+  if (s == nullptr || cairo_image_surface_get_width(s) != list.width ||
+      cairo_image_surface_get_height(s) != list.height) {
+    face_.surface = make_surface(list.width, list.height);
+    s = face_.surface.get();
+  } else {
+    cairo_surface_flush(s);
+    std::memset(cairo_image_surface_get_data(s), 0,
+                static_cast<size_t>(cairo_image_surface_get_stride(s)) * static_cast<size_t>(list.height));
+    cairo_surface_mark_dirty(s);
+  }
+  cairo_t* fc = cairo_create(s);
+  draw(fc, list);
+  cairo_destroy(fc);
+  cairo_surface_flush(s);
+  face_.drawn_with(list);
+  return s;
 }
 
 void CairoPeer::draw_item(cairo_t* cr, const DrawItem& item, const Box& bounds, int32_t, int32_t) {
@@ -312,7 +326,13 @@ void CairoPeer::draw_text(cairo_t* cr, const DrawItem& item) {
   cairo_restore(cr);
 }
 
-void paint_panel_cairo(cairo_surface_t* surface, const host::render::PanelLayout& layout,
+Surface panel_picture_cairo(const host::render::PanelLayout& layout) {
+  const Image& back = layout.background_picture;
+  if (back.width == 0) return nullptr;
+  return surface_of(back, Box{0, 0, back.width, back.height}, host::render::kFullTone);
+}
+
+void paint_panel_cairo(cairo_surface_t* surface, const host::render::PanelLayout& layout, cairo_surface_t* picture,
                        const std::function<CairoPeer&(const host::render::LayoutGauge&)>& peer_for,
                        const std::function<const DrawList&(const host::render::LayoutGauge&)>& list_for) {
   cairo_t* cr = cairo_create(surface);
@@ -321,55 +341,24 @@ void paint_panel_cairo(cairo_surface_t* surface, const host::render::PanelLayout
   cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  if (layout.background_picture.width != 0) {
-    const Image& back = layout.background_picture;
-    const Surface picture = surface_of(back, Box{0, 0, back.width, back.height}, host::render::kFullTone);
-    cairo_set_source_surface(cr, picture.get(), 0, 0);
+  if (picture != nullptr) {
+    cairo_set_source_surface(cr, picture, 0, 0);
     cairo_paint(cr);
   }
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const Box panel{0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
   for (const host::render::LayoutGauge& g : layout.gauges) {
     const DrawList& list = list_for(g);
-    CairoPeer& peer = peer_for(g);
+    if (list.width <= 0 || list.height <= 0) continue;
+    cairo_surface_t* face = peer_for(g).face(list);
     const bool own_size = g.width == 0 || (g.width == list.width && g.height == list.height);
-    const Box place = Box{g.x, g.y, g.x + list.width, g.y + list.height}.intersect(panel);
-    if (own_size && place.x0 == g.x && place.y0 == g.y && !place.empty()) {
-      // A surface over the gauge's own pixels of the panel: the gauge's
-      // coordinates are the device's, so that the mappings Cairo turns into
-      // fixed point are the gauge's own, as the host's are.
-      Surface face(cairo_image_surface_create_for_data(data + static_cast<ptrdiff_t>(g.y) * stride + g.x * 4,
-                                                       CAIRO_FORMAT_ARGB32, place.width(), place.height(), stride));
-      cairo_t* fc = cairo_create(face.get());
-      peer.draw(fc, list);
-      cairo_destroy(fc);
-      cairo_surface_flush(face.get());
-      continue;
-    }
-    cairo_surface_mark_dirty(surface);
     cairo_save(cr);
     cairo_translate(cr, g.x, g.y);
-    if (own_size) {
-      cairo_rectangle(cr, 0, 0, list.width, list.height);
-      cairo_clip(cr);
-      peer.draw(cr, list);
-    } else if (list.width > 0 && list.height > 0) {
-      // Through a face of its own, then scaled onto the panel.
-      Surface face = make_surface(list.width, list.height);
-      cairo_t* fc = cairo_create(face.get());
-      peer.draw(fc, list);
-      cairo_destroy(fc);
+    if (!own_size)
       cairo_scale(cr, static_cast<double>(g.width) / list.width, static_cast<double>(g.height) / list.height);
-      cairo_set_source_surface(cr, face.get(), 0, 0);
-      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-      cairo_paint(cr);
-    }
+    cairo_set_source_surface(cr, face, 0, 0);
+    if (!own_size) cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_paint(cr);
     cairo_restore(cr);
-    cairo_surface_flush(surface);
   }
-  cairo_surface_mark_dirty(surface);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
 }

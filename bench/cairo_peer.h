@@ -8,8 +8,8 @@
 // sampled bilinearly. Only the compositing is Cairo's (pixman's). It keeps
 // what a peer written for speed keeps (peer_support.h): patterns made once
 // and cropped to their ink, glyphs drawn with cairo_show_glyphs from a font
-// whose glyphs are the host's coverage, and a layer per item that stands
-// still.
+// whose glyphs are the host's coverage, a layer per item that stands still,
+// and the gauge's face while its list stays the same.
 #pragma once
 
 #include <cairo.h>
@@ -60,6 +60,11 @@ class CairoPeer {
   // the previous call come from their layers.
   void draw(cairo_t* cr, const host::render::DrawList& list);
 
+  // The gauge's face showing `list`: the list drawn (as draw() draws it) into
+  // a cleared surface of the list's size, kept and given again while the
+  // lists that follow draw the same.
+  cairo_surface_t* face(const host::render::DrawList& list);
+
   // The mask of glyph `index` of the font (for the font's own callback).
   cairo_surface_t* glyph_mask(unsigned long index) const;
 
@@ -99,12 +104,18 @@ class CairoPeer {
   std::vector<cairo_glyph_t> glyph_run_;
   std::vector<host::render::Fonts::PlacedGlyph> placed_;
   Items<Layer> items_;
+  Face<Surface> face_;
 };
 
-// The panel as paint_panel composes it: the canvas colour, then each gauge's
-// draw list at its place (scaled through a face of its own when the layout
-// gives it another size). `surface` has the layout's size.
-void paint_panel_cairo(cairo_surface_t* surface, const host::render::PanelLayout& layout,
+// The layout's panel picture as a surface, made once for every frame of the
+// panel (the host keeps it in its own pixels too); none without a picture.
+Surface panel_picture_cairo(const host::render::PanelLayout& layout);
+
+// The panel as paint_panel composes it: the canvas colour, the panel picture
+// (`picture`, from panel_picture_cairo), then each gauge's face
+// (CairoPeer::face) at its place, scaled when the layout gives it another
+// size. `surface` has the layout's size.
+void paint_panel_cairo(cairo_surface_t* surface, const host::render::PanelLayout& layout, cairo_surface_t* picture,
                        const std::function<CairoPeer&(const host::render::LayoutGauge&)>& peer_for,
                        const std::function<const host::render::DrawList&(const host::render::LayoutGauge&)>& list_for);
 

@@ -23,7 +23,9 @@
 // its draw list) and the samples of each sprite or needle, which it blends
 // again while that stands still; the moving and turning figures are frames
 // where nothing that turns stands still. The peers keep what peer_support.h
-// says: pictures cropped to their ink, glyphs, and a layer per still item.
+// says: pictures cropped to their ink, glyphs, a layer per still item, and on
+// the panel, as the host's, the panel picture and each gauge's face while its
+// list draws the same.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -135,13 +137,14 @@ void register_panel(Panel* p, const std::string& name, const render::PanelLayout
     auto peer_for = [peers](const render::LayoutGauge& g) -> CairoPeer& { return *peers->at(g.module); };
     benchmark::RegisterBenchmark((kind + ("/" + name)).c_str(), [=](benchmark::State& state) {
       auto surface = vortane::bench::make_surface(layout.width, layout.height);
+      const auto picture = vortane::bench::panel_picture_cairo(layout);
       int64_t frame = 0;
       for (auto _ : state) {
         if (moving) move(p, ++frame);
         if (with_cycle) p->host.cycle();
         // Each copy of a gauge shows one state: placed once a frame.
         p->place_all();
-        vortane::bench::paint_panel_cairo(surface.get(), layout, peer_for, list_for);
+        vortane::bench::paint_panel_cairo(surface.get(), layout, picture.get(), peer_for, list_for);
         benchmark::DoNotOptimize(cairo_image_surface_get_data(surface.get()));
       }
       state.counters["pixels"] = static_cast<double>(layout.width) * layout.height;
@@ -151,13 +154,14 @@ void register_panel(Panel* p, const std::string& name, const render::PanelLayout
   if (masks_too) cairo("cairo_mask", &p->masking);
   benchmark::RegisterBenchmark(("pixman/" + name).c_str(), [=](benchmark::State& state) {
     auto image = vortane::bench::make_pixman_image(layout.width, layout.height);
+    const auto picture = vortane::bench::panel_picture_pixman(layout);
     auto peer_for = [p](const render::LayoutGauge& g) -> PixmanPeer& { return *p->pixman.at(g.module); };
     int64_t frame = 0;
     for (auto _ : state) {
       if (moving) move(p, ++frame);
       if (with_cycle) p->host.cycle();
       p->place_all();
-      vortane::bench::paint_panel_pixman(image.get(), layout, peer_for, list_for);
+      vortane::bench::paint_panel_pixman(image.get(), layout, picture.get(), peer_for, list_for);
       benchmark::DoNotOptimize(pixman_image_get_data(image.get()));
     }
     state.counters["pixels"] = static_cast<double>(layout.width) * layout.height;

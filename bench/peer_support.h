@@ -9,7 +9,11 @@
 //     own and that layer is blended again while it stays the same; an item
 //     that changed is drawn straight into the target, and its layer is made
 //     only once it has stood still for a frame (a layer made every frame for
-//     something turning every frame would only cost).
+//     something turning every frame would only cost);
+//   - every gauge's face on a panel is kept (Face): drawn into a surface of
+//     its own and composed onto the panel, and not drawn again while the
+//     gauge's list draws the same as the list it was drawn from, compared as
+//     the host's painter compares them (draws_alike over the whole list).
 #pragma once
 
 #include <cstdint>
@@ -58,6 +62,26 @@ Box picture_bounds(const host::render::DrawItem& item, const Box& ink, int32_t f
 // The pixels the placed glyphs cover within the item's clip.
 Box text_bounds(const host::render::DrawItem& item, const std::vector<host::render::Fonts::PlacedGlyph>& glyphs);
 
+// The pixels of the face that `item` can touch: text_bounds of its glyphs
+// (laid out into `placed`, which keeps them for drawing), or picture_bounds
+// of its picture. `picture(id, tone)` and `window(id, tone)` are the peer's
+// own look-ups: nullptr where there is nothing to draw, otherwise a record
+// with the picture's `ink`, or the window's `width` and `height`.
+template <typename PictureAt, typename WindowAt>
+Box item_bounds(const host::render::DrawItem& item, int32_t face_width, int32_t face_height, host::render::Fonts& fonts,
+                std::vector<host::render::Fonts::PlacedGlyph>& placed, PictureAt&& picture, WindowAt&& window) {
+  if (item.kind == host::render::DrawItemKind::text) {
+    fonts.layout(item.text, item.box.x, item.box.y, item.box.width, item.box.height, item.font, item.weight, face_width,
+                 face_height, placed);
+    return text_bounds(item, placed);
+  }
+  const auto* pic = picture(item.resource_id, item.tone);
+  if (pic == nullptr) return {};
+  if (!item.window) return picture_bounds(item, pic->ink, face_width, face_height);
+  const auto* w = window(item.window->resource_id, item.tone);
+  return w != nullptr ? picture_bounds(item, pic->ink, face_width, face_height, w->width, w->height) : Box{};
+}
+
 // True when the item is a picture moved by whole pixels without a window:
 // drawn as it is, a layer would only copy it once more.
 bool plain_copy(const host::render::DrawItem& item);
@@ -88,6 +112,24 @@ struct Items {
       k.has_layer = false;
     }
     return k;
+  }
+};
+
+// A gauge's face as the host keeps it for the panel: `surface` (the peer's
+// own type, of the face's size) holds the list it was last drawn from, which
+// is kept to tell whether the next list draws the same.
+template <typename Surface>
+struct Face {
+  Surface surface{};
+  host::render::DrawList drawn_from;
+  bool drawn = false;
+
+  // True when `list` draws what `surface` shows: the host's own comparison.
+  bool shows(const host::render::DrawList& list) const { return drawn && host::render::draws_alike(list, drawn_from); }
+  // `surface` now shows `list`.
+  void drawn_with(const host::render::DrawList& list) {
+    drawn_from = list;
+    drawn = true;
   }
 };
 

@@ -105,16 +105,9 @@ const PixmanPeer::Window* PixmanPeer::window(uint32_t id, uint16_t tone) {
 }
 
 Box PixmanPeer::bounds(const DrawItem& item, int32_t face_width, int32_t face_height) {
-  if (item.kind == DrawItemKind::text) {
-    fonts_.layout(item.text, item.box.x, item.box.y, item.box.width, item.box.height, item.font, item.weight,
-                  face_width, face_height, placed_);
-    return text_bounds(item, placed_);
-  }
-  const Picture* pic = picture(item.resource_id, item.tone);
-  if (pic == nullptr) return {};
-  if (!item.window) return picture_bounds(item, pic->ink, face_width, face_height);
-  const Window* w = window(item.window->resource_id, item.tone);
-  return w != nullptr ? picture_bounds(item, pic->ink, face_width, face_height, w->width, w->height) : Box{};
+  return item_bounds(
+      item, face_width, face_height, fonts_, placed_, [this](uint32_t id, uint16_t tone) { return picture(id, tone); },
+      [this](uint32_t id, uint16_t tone) { return window(id, tone); });
 }
 
 void PixmanPeer::draw(pixman_image_t* target, int32_t x, int32_t y, const DrawList& list) {
@@ -138,6 +131,22 @@ void PixmanPeer::draw(pixman_image_t* target, int32_t x, int32_t y, const DrawLi
     pixman_image_composite32(PIXMAN_OP_OVER, kept.layer.get(), nullptr, target, 0, 0, 0, 0, x + b.x0, y + b.y0,
                              b.width(), b.height());
   }
+}
+
+pixman_image_t* PixmanPeer::face(const DrawList& list) {
+  if (face_.shows(list)) return face_.surface.get();
+  pixman_image_t* image = face_.surface.get();
+  if (image == nullptr || pixman_image_get_width(image) != list.width ||
+      pixman_image_get_height(image) != list.height) {
+    face_.surface = make_pixman_image(list.width, list.height);
+    image = face_.surface.get();
+  } else {
+    std::memset(pixman_image_get_data(image), 0,
+                static_cast<size_t>(pixman_image_get_stride(image)) * static_cast<size_t>(list.height));
+  }
+  draw(image, 0, 0, list);
+  face_.drawn_with(list);
+  return image;
 }
 
 void PixmanPeer::draw_item(pixman_image_t* target, int32_t ox, int32_t oy, const DrawItem& item, const Box& b) {
@@ -233,7 +242,13 @@ void PixmanPeer::draw_text(pixman_image_t* target, int32_t ox, int32_t oy, const
   pixman_glyph_cache_thaw(glyph_cache_);
 }
 
-void paint_panel_pixman(pixman_image_t* panel, const host::render::PanelLayout& layout,
+PixmanImage panel_picture_pixman(const host::render::PanelLayout& layout) {
+  const Image& back = layout.background_picture;
+  if (back.width == 0) return nullptr;
+  return image_of(back, Box{0, 0, back.width, back.height}, host::render::kFullTone);
+}
+
+void paint_panel_pixman(pixman_image_t* panel, const host::render::PanelLayout& layout, pixman_image_t* picture,
                         const std::function<PixmanPeer&(const host::render::LayoutGauge&)>& peer_for,
                         const std::function<const DrawList&(const host::render::LayoutGauge&)>& list_for) {
   const auto& c = layout.colour;
@@ -241,25 +256,24 @@ void paint_panel_pixman(pixman_image_t* panel, const host::render::PanelLayout& 
   const pixman_color_t colour{wide(c.r), wide(c.g), wide(c.b), static_cast<uint16_t>(c.a * 257)};
   const pixman_rectangle16_t all{0, 0, static_cast<uint16_t>(layout.width), static_cast<uint16_t>(layout.height)};
   pixman_image_fill_rectangles(PIXMAN_OP_SRC, panel, &colour, 1, &all);
-  if (layout.background_picture.width != 0) {
-    const Image& back = layout.background_picture;
-    const PixmanImage picture = image_of(back, Box{0, 0, back.width, back.height}, host::render::kFullTone);
-    pixman_image_composite32(PIXMAN_OP_OVER, picture.get(), nullptr, panel, 0, 0, 0, 0, 0, 0, back.width, back.height);
-  }
+  if (picture != nullptr)
+    pixman_image_composite32(PIXMAN_OP_OVER, picture, nullptr, panel, 0, 0, 0, 0, 0, 0, pixman_image_get_width(picture),
+                             pixman_image_get_height(picture));
   for (const host::render::LayoutGauge& g : layout.gauges) {
     const DrawList& list = list_for(g);
-    PixmanPeer& peer = peer_for(g);
+    if (list.width <= 0 || list.height <= 0) continue;
+    pixman_image_t* face = peer_for(g).face(list);
     const bool own_size = g.width == 0 || (g.width == list.width && g.height == list.height);
     if (own_size) {
-      peer.draw(panel, g.x, g.y, list);
-    } else if (list.width > 0 && list.height > 0) {
-      // Through a face of its own, then scaled onto the panel.
-      PixmanImage face = make_pixman_image(list.width, list.height);
-      peer.draw(face.get(), 0, 0, list);
-      const double sx = static_cast<double>(list.width) / g.width, sy = static_cast<double>(list.height) / g.height;
-      set_mapping(face.get(), sx, 0, 0, sy, -g.x * sx, -g.y * sy);
-      pixman_image_composite32(PIXMAN_OP_OVER, face.get(), nullptr, panel, g.x, g.y, 0, 0, g.x, g.y, g.width, g.height);
+      pixman_image_composite32(PIXMAN_OP_OVER, face, nullptr, panel, 0, 0, 0, 0, g.x, g.y, list.width, list.height);
+      continue;
     }
+    // Scaled onto the panel; the kept face is left without a mapping.
+    const double sx = static_cast<double>(list.width) / g.width, sy = static_cast<double>(list.height) / g.height;
+    set_mapping(face, sx, 0, 0, sy, -g.x * sx, -g.y * sy);
+    pixman_image_composite32(PIXMAN_OP_OVER, face, nullptr, panel, g.x, g.y, 0, 0, g.x, g.y, g.width, g.height);
+    pixman_image_set_transform(face, nullptr);
+    pixman_image_set_filter(face, PIXMAN_FILTER_NEAREST, nullptr, 0);
   }
 }
 

@@ -2,7 +2,7 @@
 // windows, glyph coverage, transforms, clips and tones as the host's painter,
 // composed with pixman's own operations (bilinear transformed composites,
 // A8 masks for windows, its glyph cache for texts) and with the caches of
-// peer_support.h. Checked against the host in tests/render.
+// peer_support.h, a kept face among them. Checked against the host in tests/render.
 #pragma once
 
 #include <pixman.h>
@@ -47,6 +47,11 @@ class PixmanPeer {
   // previous call come from their layers.
   void draw(pixman_image_t* target, int32_t x, int32_t y, const host::render::DrawList& list);
 
+  // The gauge's face showing `list`: the list drawn (as draw() draws it) into
+  // a cleared image of the list's size, kept and given again while the lists
+  // that follow draw the same.
+  pixman_image_t* face(const host::render::DrawList& list);
+
  private:
   struct Picture {
     PixmanImage image;  // cropped to `ink`
@@ -76,10 +81,18 @@ class PixmanPeer {
   std::vector<pixman_glyph_t> glyph_run_;
   std::vector<host::render::Fonts::PlacedGlyph> placed_;
   Items<PixmanImage> items_;
+  Face<PixmanImage> face_;
 };
 
-// The panel as paint_panel composes it, into `panel` (of the layout's size).
-void paint_panel_pixman(pixman_image_t* panel, const host::render::PanelLayout& layout,
+// The layout's panel picture as an image, made once for every frame of the
+// panel (the host keeps it in its own pixels too); none without a picture.
+PixmanImage panel_picture_pixman(const host::render::PanelLayout& layout);
+
+// The panel as paint_panel composes it, into `panel` (of the layout's size):
+// the canvas colour, the panel picture (`picture`, from panel_picture_pixman),
+// then each gauge's face (PixmanPeer::face) at its place, scaled when the
+// layout gives it another size.
+void paint_panel_pixman(pixman_image_t* panel, const host::render::PanelLayout& layout, pixman_image_t* picture,
                         const std::function<PixmanPeer&(const host::render::LayoutGauge&)>& peer_for,
                         const std::function<const host::render::DrawList&(const host::render::LayoutGauge&)>& list_for);
 

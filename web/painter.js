@@ -204,8 +204,19 @@ export class GaugePainter {
     ctx.fillStyle = tonedColour(item.col, item.t);
     // Each glyph where the host starts it: its advances are whole pixels.
     const baseline = item.b[1] + item.a;
+    // A text condensed to fit its room is drawn narrower, at its full height.
+    const sx = item.sx ?? 1;
     for (let i = 0; i < item.s.length; i += 1) {
-      if (item.s[i] !== ' ') ctx.fillText(item.s[i], item.b[0] + item.p[i], baseline);
+      if (item.s[i] === ' ') continue;
+      if (sx === 1) {
+        ctx.fillText(item.s[i], item.b[0] + item.p[i], baseline);
+      } else {
+        ctx.save();
+        ctx.translate(item.b[0] + item.p[i], baseline);
+        ctx.scale(sx, 1);
+        ctx.fillText(item.s[i], 0, 0);
+        ctx.restore();
+      }
     }
     ctx.restore();
   }

@@ -148,6 +148,23 @@ Source source_of(const Image& src, const uint8_t* occupied, int32_t block_column
                 block_columns};
 }
 
+// Where sampling stands along one row: step k's pixel centre mapped into the
+// picture, (u, v), summed from the row's first pixel one step after another,
+// so that every way of sampling the row finds the same coordinates to the bit.
+struct RowWalk {
+  double u, v;
+  int32_t k;
+  double step_u, step_v;
+  void step() {
+    u += step_u;
+    v += step_v;
+    ++k;
+  }
+  void to(int32_t target) {
+    while (k < target) step();
+  }
+};
+
 // Bilinear sample at continuous (u, v) into out (a premultiplied pixel, red in
 // the low byte); false when nothing of the picture is there. With `occupied`,
 // a sample whose four texels lie in an empty block is known to be transparent
@@ -239,43 +256,82 @@ Source source_of(const Image& src, const uint8_t* occupied, int32_t block_column
 
 #if defined(__x86_64__) || defined(__i386__)
 #define VORTANE_GATHERS 1
-// Each of four pixels' weights in the four 16-bit lanes of its channels.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i spread(__m128i weights) {
-  const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(weights, weights), _mm_packs_epi32(weights, weights));
-  return _mm256_set_m128i(_mm_unpackhi_epi32(pairs, pairs), _mm_unpacklo_epi32(pairs, pairs));
+
+// Eight channels a mixed towards b, each by twice its weight (w2 = 2 w):
+// what mix() does, a + floor((b - a) w / 256).
+inline __m128i mix_towards(__m128i a, __m128i b, __m128i w2) {
+  return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 7), w2));
+}
+
+// Four 32-bit weights as 16-bit pairs: w0 w0 w1 w1 w2 w2 w3 w3.
+inline __m128i pairs_of(__m128i weights) {
+  const __m128i packed = _mm_packs_epi32(weights, weights);
+  return _mm_unpacklo_epi16(packed, packed);
 }
 
 // Four samples of a row at once, steps k0 onwards while four remain: what
 // sample() and put() do pixel by pixel, with the same IEEE operations on
-// the coordinates and the same 16-bit lane arithmetic on the channels, the
-// texels fetched with gathers. Returns the first step left undone.
-[[gnu::target("avx2")]] int32_t sample_four_at_a_time(const Source& src, const double* us, const double* vs, int32_t k0,
-                                                      int32_t k1, uint8_t* d, Tone tone) {
+// the coordinates and the same integers on the channels, the texels fetched
+// with gathers where some lie beyond the picture. Leaves `walk` at the first
+// step left undone.
+[[gnu::target("avx2")]] void sample_four_at_a_time(const Source& src, RowWalk& walk, int32_t k1, uint8_t* d,
+                                                   Tone tone) {
   const __m256d half = _mm256_set1_pd(0.5), minus_one = _mm256_set1_pd(-1.0), one = _mm256_set1_pd(1.0);
   const __m256d width = _mm256_set1_pd(src.width_d), height = _mm256_set1_pd(src.height_d);
   const __m256d scale = _mm256_set1_pd(256.0);
+  // Where a sum (u or v) lies a texel inside the picture.
+  const __m128d near_edge = _mm_set1_pd(0.5), far_edge = _mm_setr_pd(src.width_d - 1.5, src.height_d - 1.5);
   const __m128i ones = _mm_set1_epi32(1), w = _mm_set1_epi32(src.width), h = _mm_set1_epi32(src.height);
   const __m128i zero = _mm_setzero_si128();
-  const __m256i full = _mm256_set1_epi16(256);
   const auto* texels = reinterpret_cast<const int*>(src.data);
-  int32_t k = k0;
+  // In locals: the pixels stored are bytes, which might be the walk as far
+  // as the compiler knows.
+  double u = walk.u, v = walk.v;
+  const double step_u = walk.step_u, step_v = walk.step_v;
+  int32_t k = walk.k;
+  // A sample in an empty block finds nothing whether or not the block is
+  // looked at: the blocks are looked at only after four samples that drew
+  // nothing, so that inked stretches are not slowed by them.
+  bool look_at_blocks = src.occupied != nullptr;
   for (; k + 4 <= k1; k += 4) {
-    const __m256d fx = _mm256_sub_pd(_mm256_loadu_pd(us + k), half);
-    const __m256d fy = _mm256_sub_pd(_mm256_loadu_pd(vs + k), half);
-    // The comparisons also turn NaN away; lanes outside are zeroed before
-    // anything is converted.
-    const __m256d inside =
-        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(fx, minus_one, _CMP_GT_OQ), _mm256_cmp_pd(fx, width, _CMP_LT_OQ)),
-                      _mm256_and_pd(_mm256_cmp_pd(fy, minus_one, _CMP_GT_OQ), _mm256_cmp_pd(fy, height, _CMP_LT_OQ)));
-    if (_mm256_movemask_pd(inside) == 0) continue;
-    const __m256d gx = _mm256_and_pd(fx, inside), gy = _mm256_and_pd(fy, inside);
-    // Truncating a value above -1 after adding 1 is its floor plus 1.
-    const __m128i x0 = _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_add_pd(gx, one)), ones);
-    const __m128i y0 = _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_add_pd(gy, one)), ones);
-    // All ones where inside: the low half of each lane's mask.
-    __m128i lanes = _mm256_castsi256_si128(
-        _mm256_permutevar8x32_epi32(_mm256_castpd_si256(inside), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
-    if (src.occupied != nullptr) {
+    const double u1 = u + step_u, u2 = u1 + step_u, u3 = u2 + step_u;
+    const double v1 = v + step_v, v2 = v1 + step_v, v3 = v2 + step_v;
+    const __m256d fx = _mm256_sub_pd(_mm256_setr_pd(u, u1, u2, u3), half);
+    const __m256d fy = _mm256_sub_pd(_mm256_setr_pd(v, v1, v2, v3), half);
+    // The sums go one way along a row, so when the first and the last of the
+    // four lie a texel inside the picture, all four do, with every texel they
+    // read (fx from 0 to width - 2 gives x0 from 0 to width - 2): the tests
+    // below would pass every lane. NaN is never within.
+    const __m128d first = _mm_setr_pd(u, v), last = _mm_setr_pd(u3, v3);
+    const bool within =
+        _mm_movemask_pd(_mm_and_pd(_mm_and_pd(_mm_cmpge_pd(first, near_edge), _mm_cmple_pd(first, far_edge)),
+                                   _mm_and_pd(_mm_cmpge_pd(last, near_edge), _mm_cmple_pd(last, far_edge)))) == 3;
+    u = u3 + step_u;
+    v = v3 + step_v;
+    __m256d gx = fx, gy = fy;
+    __m128i lanes = _mm_set1_epi32(-1);
+    if (!within) {
+      // The comparisons also turn NaN away; lanes outside are zeroed before
+      // anything is converted.
+      const __m256d inside =
+          _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(fx, minus_one, _CMP_GT_OQ), _mm256_cmp_pd(fx, width, _CMP_LT_OQ)),
+                        _mm256_and_pd(_mm256_cmp_pd(fy, minus_one, _CMP_GT_OQ), _mm256_cmp_pd(fy, height, _CMP_LT_OQ)));
+      if (_mm256_movemask_pd(inside) == 0) continue;
+      gx = _mm256_and_pd(fx, inside);
+      gy = _mm256_and_pd(fy, inside);
+      // All ones where inside: the low half of each lane's mask.
+      lanes = _mm_castps_si128(_mm_shuffle_ps(_mm256_castps256_ps128(_mm256_castpd_ps(inside)),
+                                              _mm256_extractf128_ps(_mm256_castpd_ps(inside), 1), 0x88));
+    }
+    // Truncating a value above -1 after adding 1 is its floor plus 1. The
+    // corner is found twice, as integers for the texels and truncated as
+    // doubles for the weights, which then need not wait for the conversions.
+    const __m256d x1 = _mm256_add_pd(gx, one), y1 = _mm256_add_pd(gy, one);
+    const __m128i x0 = _mm_sub_epi32(_mm256_cvttpd_epi32(x1), ones);
+    const __m128i y0 = _mm_sub_epi32(_mm256_cvttpd_epi32(y1), ones);
+    const __m256d x0_d = _mm256_sub_pd(_mm256_round_pd(x1, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), one);
+    const __m256d y0_d = _mm256_sub_pd(_mm256_round_pd(y1, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), one);
+    if (look_at_blocks) {
       // Lanes outside read block 0: their coordinates were zeroed.
       alignas(16) int32_t block[4];
       _mm_store_si128(
@@ -285,24 +341,16 @@ Source source_of(const Image& src, const uint8_t* occupied, int32_t block_column
       const __m128i found = _mm_setr_epi32(src.occupied[block[0]], src.occupied[block[1]], src.occupied[block[2]],
                                            src.occupied[block[3]]);
       lanes = _mm_andnot_si128(_mm_cmpeq_epi32(found, zero), lanes);
+      if (_mm_movemask_epi8(lanes) == 0) continue;
     }
-    if (_mm_movemask_epi8(lanes) == 0) continue;
-    const __m128i wx =
-        _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(gx, _mm256_cvtepi32_pd(x0)), scale), half));
-    const __m128i wy =
-        _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(gy, _mm256_cvtepi32_pd(y0)), scale), half));
-    // Texels beyond the picture read as transparent.
-    const __m128i left_in = _mm_cmpgt_epi32(x0, _mm_set1_epi32(-1));
-    const __m128i right_in = _mm_cmplt_epi32(_mm_add_epi32(x0, ones), w);
-    const __m128i top_in = _mm_cmpgt_epi32(y0, _mm_set1_epi32(-1));
-    const __m128i bottom_in = _mm_cmplt_epi32(_mm_add_epi32(y0, ones), h);
+    const __m128i wx = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(gx, x0_d), scale), half));
+    const __m128i wy = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(gy, y0_d), scale), half));
     const __m128i at = _mm_add_epi32(_mm_mullo_epi32(y0, w), x0);
     __m128i p00, p10, p01, p11;
-    const __m128i interior = _mm_and_si128(_mm_and_si128(left_in, right_in), _mm_and_si128(top_in, bottom_in));
-    if (_mm_movemask_epi8(interior) == 0xFFFF) {
-      // Every lane's four texels lie in the picture (lanes outside it were
-      // zeroed to texel 0, 0): two pairs a lane, loaded as they lie. Gathers
-      // would do, but plain loads are faster on CPUs that microcode gathers.
+    // Every lane's four texels in the picture (lanes outside it were zeroed
+    // to texel 0, 0): two pairs a lane, loaded as they lie. Gathers would do,
+    // but plain loads are faster on CPUs that microcode gathers.
+    auto load_pairs = [&] {
       alignas(16) int32_t texel[4];
       _mm_store_si128(reinterpret_cast<__m128i*>(texel), at);
       __m128i top[2], bottom[2];
@@ -319,39 +367,62 @@ Source source_of(const Image& src, const uint8_t* occupied, int32_t block_column
       p10 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(top[0]), _mm_castsi128_ps(top[1]), 0xDD));
       p01 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(bottom[0]), _mm_castsi128_ps(bottom[1]), 0x88));
       p11 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(bottom[0]), _mm_castsi128_ps(bottom[1]), 0xDD));
+    };
+    if (within) {
+      load_pairs();
     } else {
-      p00 = _mm_mask_i32gather_epi32(zero, texels, at, _mm_and_si128(lanes, _mm_and_si128(left_in, top_in)), 4);
-      p10 = _mm_mask_i32gather_epi32(zero, texels, _mm_add_epi32(at, ones),
-                                     _mm_and_si128(lanes, _mm_and_si128(right_in, top_in)), 4);
-      p01 = _mm_mask_i32gather_epi32(zero, texels, _mm_add_epi32(at, w),
-                                     _mm_and_si128(lanes, _mm_and_si128(left_in, bottom_in)), 4);
-      p11 = _mm_mask_i32gather_epi32(zero, texels, _mm_add_epi32(_mm_add_epi32(at, w), ones),
-                                     _mm_and_si128(lanes, _mm_and_si128(right_in, bottom_in)), 4);
+      // Texels beyond the picture read as transparent.
+      const __m128i left_in = _mm_cmpgt_epi32(x0, _mm_set1_epi32(-1));
+      const __m128i right_in = _mm_cmplt_epi32(_mm_add_epi32(x0, ones), w);
+      const __m128i top_in = _mm_cmpgt_epi32(y0, _mm_set1_epi32(-1));
+      const __m128i bottom_in = _mm_cmplt_epi32(_mm_add_epi32(y0, ones), h);
+      const __m128i interior = _mm_and_si128(_mm_and_si128(left_in, right_in), _mm_and_si128(top_in, bottom_in));
+      if (_mm_movemask_epi8(interior) == 0xFFFF) {
+        load_pairs();
+      } else {
+        p00 = _mm_mask_i32gather_epi32(zero, texels, at, _mm_and_si128(lanes, _mm_and_si128(left_in, top_in)), 4);
+        p10 = _mm_mask_i32gather_epi32(zero, texels, _mm_add_epi32(at, ones),
+                                       _mm_and_si128(lanes, _mm_and_si128(right_in, top_in)), 4);
+        p01 = _mm_mask_i32gather_epi32(zero, texels, _mm_add_epi32(at, w),
+                                       _mm_and_si128(lanes, _mm_and_si128(left_in, bottom_in)), 4);
+        p11 = _mm_mask_i32gather_epi32(zero, texels, _mm_add_epi32(_mm_add_epi32(at, w), ones),
+                                       _mm_and_si128(lanes, _mm_and_si128(right_in, bottom_in)), 4);
+      }
     }
-    const __m256i x_w = spread(wx), y_w = spread(wy);
-    const __m256i x_keep = _mm256_sub_epi16(full, x_w), y_keep = _mm256_sub_epi16(full, y_w);
-    const __m256i top = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(p00), x_keep),
-                                                           _mm256_mullo_epi16(_mm256_cvtepu8_epi16(p10), x_w)),
-                                          8);
-    const __m256i bottom = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(p01), x_keep),
-                                                              _mm256_mullo_epi16(_mm256_cvtepu8_epi16(p11), x_w)),
-                                             8);
-    const __m256i down =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, y_keep), _mm256_mullo_epi16(bottom, y_w)), 8);
-    const __m128i pixels = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(down, down), 0x08));
+    // Each mix as sample() does it, (a (256 - w) + b w) >> 8, taken as
+    // a + floor((b - a) w / 256): 256 a leaves the floor whole. (b - a) 128
+    // and 2 w fit 16 bits, and the high half of their product is that floor,
+    // so each mix costs one multiplication. Lanes 0 and 1, then 2 and 3.
+    const __m128i x_pairs = pairs_of(_mm_slli_epi32(wx, 1)), y_pairs = pairs_of(_mm_slli_epi32(wy, 1));
+    const __m128i x_w[2] = {_mm_unpacklo_epi32(x_pairs, x_pairs), _mm_unpackhi_epi32(x_pairs, x_pairs)};
+    const __m128i y_w[2] = {_mm_unpacklo_epi32(y_pairs, y_pairs), _mm_unpackhi_epi32(y_pairs, y_pairs)};
+    __m128i down[2];
+    for (int i = 0; i < 2; ++i) {
+      auto widen = [i, zero](__m128i p) { return i == 0 ? _mm_unpacklo_epi8(p, zero) : _mm_unpackhi_epi8(p, zero); };
+      const __m128i top = mix_towards(widen(p00), widen(p10), x_w[i]);
+      const __m128i bottom = mix_towards(widen(p01), widen(p11), x_w[i]);
+      down[i] = mix_towards(top, bottom, y_w[i]);
+    }
+    const __m128i pixels = _mm_packus_epi16(down[0], down[1]);
     const int found = _mm_movemask_ps(_mm_castsi128_ps(lanes));
-    const int opaque =
-        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), _mm_set1_epi32(255))));
-    if (tone == kFullTone && (found & opaque) == 0xF) {
+    // Bytes 3, 7, 11 and 15 are the alphas.
+    const bool all_opaque =
+        (_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, _mm_set1_epi32(-1))) & 0x8888) == 0x8888 && found == 0xF;
+    if (tone == kFullTone && all_opaque) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k * 4), pixels);
+      look_at_blocks = false;
       continue;
     }
+    const int drawn = found & ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), zero)));
+    look_at_blocks = src.occupied != nullptr && drawn == 0;
     alignas(16) uint32_t out[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(out), pixels);
     for (int i = 0; i < 4; ++i)
-      if (((found >> i) & 1) != 0 && (out[i] >> 24) != 0) put(d + (k + i) * 4, out[i], tone);
+      if (((drawn >> i) & 1) != 0) put(d + (k + i) * 4, out[i], tone);
   }
-  return k;
+  walk.u = u;
+  walk.v = v;
+  walk.k = k;
 }
 
 Sampling g_sampling = Sampling::widest;
@@ -361,9 +432,7 @@ bool wide_sampling() {
   return gathers && g_sampling == Sampling::widest;
 }
 #else
-int32_t sample_four_at_a_time(const Source&, const double*, const double*, int32_t k0, int32_t, uint8_t*, Tone) {
-  return k0;
-}
+void sample_four_at_a_time(const Source&, RowWalk&, int32_t, uint8_t*, Tone) {}
 bool wide_sampling() { return false; }
 #endif
 
@@ -472,10 +541,6 @@ void steps_inside(double u0, double a, int32_t first, int32_t end, int32_t n, in
   if (hi > n) hi = n;
 }
 
-// Rows are drawn this many at a time: the per-pixel sums of one row depend on
-// each other, those of neighbouring rows do not, so they are summed side by side.
-constexpr int32_t kRowsAtOnce = 4;
-
 // The window's own colours along one row of the area, opaque: copied as
 // they are by day.
 void draw_overlay_row(uint8_t* d, const WindowMask& window, size_t wrow, const Rect& area, int32_t wx, Tone tone) {
@@ -578,101 +643,67 @@ void draw_mapped_rows(Canvas dst, const Image& src, const uint8_t* occupied, int
   // or NaN: no sample finds anything, only the window's own colours are drawn.
   const bool samples = std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
                        std::isfinite(m.e) && std::isfinite(m.f);
-  // u of each row, then v of each row, step by step: [2 * kRowsAtOnce][n].
-  // Kept between frames, so that drawing allocates nothing once it has drawn
-  // the widest.
-  thread_local std::vector<double> sums;
-  if (sums.size() < static_cast<size_t>(n) * 2 * kRowsAtOnce) sums.resize(static_cast<size_t>(n) * 2 * kRowsAtOnce);
   const Source source = source_of(src, occupied, block_columns);
-  for (int32_t y = area.y0; y < area.y1; y += kRowsAtOnce) {
-    const int32_t rows = std::min<int32_t>(kRowsAtOnce, area.y1 - y);
-    double u[kRowsAtOnce] = {}, v[kRowsAtOnce] = {};
-    int32_t lo[kRowsAtOnce] = {}, hi[kRowsAtOnce] = {};
-    int32_t reach = 0;
-    for (int32_t r = 0; r < rows && samples; ++r) {
-      const double cy = (y + r) + 0.5;
-      u[r] = m.x(area.x0 + 0.5, cy);
-      v[r] = m.y(area.x0 + 0.5, cy);
+  for (int32_t row_y = area.y0; row_y < area.y1; ++row_y) {
+    int32_t lo = 0, hi = 0;
+    const double cy = row_y + 0.5;
+    RowWalk walk{m.x(area.x0 + 0.5, cy), m.y(area.x0 + 0.5, cy), 0, m.a, m.c};
+    if (samples) {
       int32_t ulo, uhi, vlo, vhi;
-      steps_inside(u[r], m.a, inked.x0, inked.x1, n, ulo, uhi);
-      steps_inside(v[r], m.c, inked.y0, inked.y1, n, vlo, vhi);
-      lo[r] = std::max(ulo, vlo);
-      hi[r] = std::min(uhi, vhi);
-      if (window != nullptr && lo[r] < hi[r]) {
-        // Only where the window shows the picture.
-        const size_t wrow = static_cast<size_t>(int64_t{y} + r - wy);
-        int64_t first = INT64_MAX, last = INT64_MIN;
-        for (uint32_t i = window->spans.first[wrow]; i < window->spans.first[wrow + 1]; ++i) {
-          const Span& sp = window->spans.spans[i];
-          if (sp.kind != kShows) continue;
-          first = std::min<int64_t>(first, int64_t{wx} + sp.x0 - area.x0);
-          last = std::max<int64_t>(last, int64_t{wx} + sp.x1 - area.x0);
-        }
-        lo[r] = static_cast<int32_t>(std::clamp<int64_t>(first, lo[r], std::max(lo[r], hi[r])));
-        hi[r] = static_cast<int32_t>(std::clamp<int64_t>(last, lo[r], hi[r]));
-      }
-      if (lo[r] < hi[r]) reach = std::max(reach, hi[r]);
+      steps_inside(walk.u, m.a, inked.x0, inked.x1, n, ulo, uhi);
+      steps_inside(walk.v, m.c, inked.y0, inked.y1, n, vlo, vhi);
+      lo = std::max(ulo, vlo);
+      hi = std::min(uhi, vhi);
     }
-    // The sums exactly as one pixel after another adds its step.
-    const auto stride = static_cast<size_t>(n);
-    const double step_u = m.a, step_v = m.c;
-    for (int32_t k = 0; k < reach; ++k) {
-      for (int32_t r = 0; r < kRowsAtOnce; ++r) {
-        sums[static_cast<size_t>(r) * stride + static_cast<size_t>(k)] = u[r];
-        sums[static_cast<size_t>(kRowsAtOnce + r) * stride + static_cast<size_t>(k)] = v[r];
-        u[r] += step_u;
-        v[r] += step_v;
-      }
-    }
-    for (int32_t r = 0; r < rows; ++r) {
-      const int32_t row_y = y + r;
-      uint8_t* d = at(dst, area.x0, row_y);
-      int32_t last_k = -2;
-      if (layer != nullptr) layer->first.push_back(static_cast<uint32_t>(layer->spans.size()));
-      const double* us = sums.data() + static_cast<size_t>(r) * stride;
-      const double* vs = sums.data() + static_cast<size_t>(kRowsAtOnce + r) * stride;
-      // On an edge texel's centre a sample takes that texel alone (NaN stays NaN).
-      auto onto_edge = [](double at, double last) { return at < 0.5 ? 0.5 : (at > last ? last : at); };
-      auto sample_steps = [&](int32_t k0, int32_t k1) {
-        // Four at a time where the CPU gathers, nothing is kept and no edge
-        // continues; the pixels come out the same to the bit.
-        if (layer == nullptr && !edges.x && !edges.y && wide_sampling())
-          k0 = sample_four_at_a_time(source, us, vs, k0, k1, d, tone);
-        for (int32_t k = k0; k < k1; ++k) {
-          const double su = edges.x ? onto_edge(us[k], source.width_d - 0.5) : us[k];
-          const double sv = edges.y ? onto_edge(vs[k], source.height_d - 0.5) : vs[k];
-          uint32_t pixel;
-          if (!sample(source, su, sv, pixel)) continue;
-          put(d + k * 4, pixel, tone);
-          if (layer == nullptr) continue;
-          uint8_t px[4];
-          std::memcpy(px, &pixel, 4);
-          // Opaque and blended samples in runs of their own, so that blending
-          // them again copies the opaque ones whole.
-          const uint8_t kind = px[3] == 255 ? kOpaque : kBlended;
-          if (k != last_k + 1 || layer->spans.back().kind != kind) {
-            layer->spans.push_back(Span{area.x0 + k, area.x0 + k, kind});
-            layer->offset.push_back(static_cast<uint32_t>(layer->pixels.size()));
-          }
-          layer->spans.back().x1 = area.x0 + k + 1;
-          layer->pixels.insert(layer->pixels.end(), px, px + 4);
-          last_k = k;
+    uint8_t* d = at(dst, area.x0, row_y);
+    int32_t last_k = -2;
+    if (layer != nullptr) layer->first.push_back(static_cast<uint32_t>(layer->spans.size()));
+    // On an edge texel's centre a sample takes that texel alone (NaN stays NaN).
+    auto onto_edge = [](double at, double last) { return at < 0.5 ? 0.5 : (at > last ? last : at); };
+    auto sample_steps = [&](int32_t k0, int32_t k1) {
+      if (k0 >= k1) return;
+      walk.to(k0);
+      // Four at a time where the CPU gathers, nothing is kept and no edge
+      // continues; the pixels come out the same to the bit.
+      if (layer == nullptr && !edges.x && !edges.y && wide_sampling()) sample_four_at_a_time(source, walk, k1, d, tone);
+      RowWalk here = walk;  // a local copy that the stores below cannot touch
+      for (; here.k < k1; here.step()) {
+        const int32_t k = here.k;
+        const double su = edges.x ? onto_edge(here.u, source.width_d - 0.5) : here.u;
+        const double sv = edges.y ? onto_edge(here.v, source.height_d - 0.5) : here.v;
+        uint32_t pixel;
+        if (!sample(source, su, sv, pixel)) continue;
+        put(d + k * 4, pixel, tone);
+        if (layer == nullptr) continue;
+        uint8_t px[4];
+        std::memcpy(px, &pixel, 4);
+        // Opaque and blended samples in runs of their own, so that blending
+        // them again copies the opaque ones whole.
+        const uint8_t kind = px[3] == 255 ? kOpaque : kBlended;
+        if (k != last_k + 1 || layer->spans.back().kind != kind) {
+          layer->spans.push_back(Span{area.x0 + k, area.x0 + k, kind});
+          layer->offset.push_back(static_cast<uint32_t>(layer->pixels.size()));
         }
-      };
-      if (window == nullptr) {
-        sample_steps(lo[r], hi[r]);
-        continue;
+        layer->spans.back().x1 = area.x0 + k + 1;
+        layer->pixels.insert(layer->pixels.end(), px, px + 4);
+        last_k = k;
       }
-      // 64-bit differences: the window may sit anywhere in the integer range.
-      const size_t wrow = static_cast<size_t>(int64_t{row_y} - wy);
-      draw_overlay_row(d, *window, wrow, area, wx, tone);
-      for (uint32_t i = window->spans.first[wrow]; i < window->spans.first[wrow + 1]; ++i) {
-        const Span& sp = window->spans.spans[i];
-        if (sp.kind != kShows) continue;
-        const int32_t k0 = static_cast<int32_t>(std::max<int64_t>(0, int64_t{wx} + sp.x0 - area.x0));
-        const int32_t k1 = static_cast<int32_t>(std::min<int64_t>(n, int64_t{wx} + sp.x1 - area.x0));
-        sample_steps(std::max(k0, lo[r]), std::min(k1, hi[r]));
-      }
+      walk = here;
+    };
+    if (window == nullptr) {
+      sample_steps(lo, hi);
+      continue;
+    }
+    // 64-bit differences: the window may sit anywhere in the integer range.
+    const size_t wrow = static_cast<size_t>(int64_t{row_y} - wy);
+    draw_overlay_row(d, *window, wrow, area, wx, tone);
+    // Only where the window shows the picture.
+    for (uint32_t i = window->spans.first[wrow]; i < window->spans.first[wrow + 1] && lo < hi; ++i) {
+      const Span& sp = window->spans.spans[i];
+      if (sp.kind != kShows) continue;
+      const int32_t k0 = static_cast<int32_t>(std::max<int64_t>(0, int64_t{wx} + sp.x0 - area.x0));
+      const int32_t k1 = static_cast<int32_t>(std::min<int64_t>(n, int64_t{wx} + sp.x1 - area.x0));
+      sample_steps(std::max(k0, lo), std::min(k1, hi));
     }
   }
   if (layer != nullptr) {

@@ -182,6 +182,10 @@ try {
         const res = await fetch(`${base}/api/stream`, { signal: c.signal });
         assert.equal(res.status, 200);
         assert.match(res.headers.get('content-type'), /text\/event-stream/);
+        // A live page reads its frames; one that reads nothing is let go once
+        // its connection's buffers fill, which a slow machine reaches while
+        // the other pages are still opening.
+        res.body.pipeTo(new WritableStream()).catch(() => {});
       }
       const seventeenth = await fetch(`${base}/api/stream`);
       assert.equal(seventeenth.status, 429);

@@ -2,9 +2,11 @@
 // sets a value, cycles, paints, and looks at the few pixels that show the rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "rig.h"
 
@@ -235,10 +237,90 @@ TEST(Text, DrawnInTheFirstColourClippedToItsBoxWhichIsNotFilled) {
 TEST(Text, StopsAtTheBoxEdgeAndKeepsItsGlyphs) {
   Rig rig("text");
   rig.draw();
-  // A, C and the space of the label, W of the narrow box: never the far "0".
-  EXPECT_EQ(rig.fonts().glyphs_rendered(), 4u);
+  // A, C and the space of the label, never its far "0"; W of the narrow box
+  // as the font has it (too wide to fit however narrowed, so it is not read on)
+  // and at the least width, at which it is drawn.
+  EXPECT_EQ(rig.fonts().glyphs_rendered(), 5u);
   rig.draw();
-  EXPECT_EQ(rig.fonts().glyphs_rendered(), 4u) << "a second frame renders no glyph again";
+  EXPECT_EQ(rig.fonts().glyphs_rendered(), 5u) << "a second frame renders no glyph again";
+}
+
+// A label as the gauges write one ("OFF/RESET%400.0f") in an 11-pixel Arial
+// Narrow box, drawn on a face 160 pixels wide whose right edge may take some
+// of the box's room, as at the edge of a panel. Its run (about 36 pixels of
+// ink) is drawn as it is where it fits, narrower and whole where it does not,
+// and at the least width, cut, where even that is too wide.
+TEST(Text, ARunWiderThanItsRoomIsDrawnNarrowerAndWholeDownToTheLeastWidth) {
+  using vortane::host::render::Fonts;
+  using vortane::host::render::kLeastWidth;
+  const std::string label = "OFF/RESET" + std::string(391, ' ') + "0";
+  constexpr int32_t kFace = 160, kTop = 4, kHeight = 11;
+  struct Ink {
+    int32_t left = INT32_MAX, right = -1, top = INT32_MAX, bottom = -1;  // right and bottom inclusive
+  };
+  Fonts fonts;
+  const auto draw = [&](int32_t x, int32_t width) {
+    Image face(kFace, 24);
+    fonts.draw(face, label, x, kTop, width, kHeight, 0xffffff, "Arial Narrow", 500, 256);
+    Ink ink;
+    for (int32_t py = 0; py < face.height; ++py)
+      for (int32_t px = 0; px < face.width; ++px)
+        if (face.pixel(px, py).a > 0) {
+          ink.left = std::min(ink.left, px);
+          ink.right = std::max(ink.right, px);
+          ink.top = std::min(ink.top, py);
+          ink.bottom = std::max(ink.bottom, py);
+        }
+    return ink;
+  };
+  const Ink natural = draw(2, 60);
+  ASSERT_GT(natural.right - natural.left + 1, 30) << "the label is wider than the rooms below";
+
+  enum class Expect { as_it_is, narrower_and_whole, least_width_and_cut };
+  struct Case {
+    const char* what;
+    int32_t x, width;
+    Expect expect;
+  };
+  const Case cases[] = {
+      {"room to spare", 2, 60, Expect::as_it_is},
+      {"the face's edge leaves 30 of the box's 32 pixels", 130, 32, Expect::narrower_and_whole},
+      {"a 30-pixel box", 2, 30, Expect::narrower_and_whole},
+      {"a 20-pixel box", 2, 20, Expect::least_width_and_cut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t room_right = std::min(c.x + c.width, kFace);
+    const Ink ink = draw(c.x, c.width);
+    const int32_t percent = fonts.width_for(label, room_right - c.x, kHeight, "Arial Narrow", 500);
+    std::vector<Fonts::PlacedGlyph> glyphs;
+    fonts.layout(label, c.x, kTop, c.width, kHeight, "Arial Narrow", 500, kFace, 24, glyphs);
+    int64_t glyphs_right = 0;
+    for (const Fonts::PlacedGlyph& g : glyphs) glyphs_right = std::max(glyphs_right, g.x + g.width);
+    // Condensed along x only: the capitals keep their height.
+    EXPECT_EQ(ink.top, natural.top);
+    EXPECT_EQ(ink.bottom, natural.bottom);
+    EXPECT_EQ(ink.left, c.x + (natural.left - 2));
+    switch (c.expect) {
+      case Expect::as_it_is:
+        EXPECT_EQ(percent, 100);
+        EXPECT_EQ(ink.right - ink.left, natural.right - natural.left);
+        break;
+      case Expect::narrower_and_whole:
+        EXPECT_LT(percent, 100);
+        EXPECT_GE(percent, kLeastWidth);
+        EXPECT_EQ(glyphs.size(), 9u) << "every letter of OFF/RESET is placed";
+        EXPECT_LE(glyphs_right, room_right) << "no letter reaches past the room, so none is cut";
+        EXPECT_GE(ink.right, room_right - 3) << "narrowed no more than it needs";
+        EXPECT_GE(ink.right - ink.left + 1, (natural.right - natural.left + 1) * kLeastWidth / 100);
+        break;
+      case Expect::least_width_and_cut:
+        EXPECT_EQ(percent, kLeastWidth);
+        EXPECT_GT(glyphs_right, room_right) << "still too wide, so cut";
+        EXPECT_EQ(ink.right, room_right - 1) << "at its box's edge, not past it";
+        break;
+    }
+  }
 }
 
 TEST(ExtremeValues, EveryRuleDrawsWithoutFaultAndKeepsTheFace) {

@@ -2,7 +2,7 @@
 // bit, as sampling one pixel at a time: over pictures with transparent
 // blocks, edges and partial alpha, through turns, scales, sub-pixel shifts,
 // mappings that reach past the picture and the target, and coefficients that
-// are not finite, at full tone and dimmed.
+// are not finite, at full tone and dimmed, with and without a window.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,6 +52,28 @@ render::Image backdrop(int32_t w, int32_t h) {
   return image;
 }
 
+// A round window that shows the picture except through a hole and under a
+// ring of its own colour, with runs of every length along its rows.
+raster::WindowMask round_window(int32_t w, int32_t h) {
+  raster::WindowMask window;
+  window.overlay = render::Image(w, h);
+  window.shows.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const double dx = x - w / 2.0, dy = y - h / 2.0, r = std::sqrt(dx * dx + dy * dy);
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+      if (r > h / 2.0) continue;
+      if (r > h / 2.0 - 3) {
+        window.overlay.rgba[i * 4] = 200;
+        window.overlay.rgba[i * 4 + 3] = 255;
+      } else if (!(std::fabs(dx) < 4 + (y % 7) && dy > 0)) {
+        window.shows[i] = 1;
+      }
+    }
+  raster::make_window_spans(window);
+  return window;
+}
+
 // Picture to target: turned by `degrees` about (cx, cy) of the target, scaled, shifted.
 raster::Affine turned(double degrees, double scale, double cx, double cy, double px, double py) {
   const double r = degrees * std::numbers::pi / 180.0;
@@ -69,6 +91,7 @@ class SamplingTest : public ::testing::Test {
 
 TEST_F(SamplingTest, FourAtATimeDrawsWhatOneAtATimeDraws) {
   const raster::Picture picture = raster::make_picture(test_picture(61, 47));
+  const raster::WindowMask window = round_window(90, 74);
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInf = std::numeric_limits<double>::infinity();
   struct Case {
@@ -99,9 +122,17 @@ TEST_F(SamplingTest, FourAtATimeDrawsWhatOneAtATimeDraws) {
       raster::draw_mapped(image_four, picture.image, to_src, area, tone);
       EXPECT_EQ(one.rgba, four.rgba) << c.name << " at tone " << tone;
       EXPECT_EQ(one.rgba, image_four.rgba) << c.name << " at tone " << tone << ", without blocks";
+      // Through a window that sits a little off the target.
+      render::Image one_window = backdrop(100, 80), four_window = backdrop(100, 80);
+      raster::use_sampling(raster::Sampling::single);
+      raster::draw_mapped(one_window, picture, to_src, area, tone, &window, 7, 3);
+      raster::use_sampling(raster::Sampling::widest);
+      raster::draw_mapped(four_window, picture, to_src, area, tone, &window, 7, 3);
+      EXPECT_EQ(one_window.rgba, four_window.rgba) << c.name << " at tone " << tone << ", through a window";
       const bool drawable = std::isfinite(c.to_screen.a) && std::isfinite(c.to_screen.e);
       if (drawable) {
         EXPECT_NE(one.rgba, backdrop(100, 80).rgba) << c.name << ": nothing was drawn";
+        EXPECT_NE(one_window.rgba, one.rgba) << c.name << ": the window changed nothing";
       }
     }
   }

@@ -256,9 +256,9 @@ struct Expected {
   const char* kind;
   const char* why;
 };
-const Expected kExpected[] = {
-    {"elecpanel", 24, "cut", "OFF/RESET of GEN 2 is cut by the panel edge"},
-};
+// None at present; a finding that a later change makes is added here with
+// its reason until it is mended.
+const std::vector<Expected> kExpected = {};
 
 struct Found {
   std::string detail;

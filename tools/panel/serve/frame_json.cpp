@@ -44,8 +44,10 @@ void picture_json(JsonLine& j, const render::DrawItem& item) {
   }
 }
 
-void text_json(JsonLine& j, const render::DrawItem& item, render::Fonts& fonts) {
-  const render::Fonts::Setting set = fonts.setting(item.text, item.box.width, item.box.height, item.font, item.weight);
+void text_json(JsonLine& j, const render::DrawItem& item, int32_t face_width, render::Fonts& fonts) {
+  const int64_t room = std::min<int64_t>(int64_t{item.box.x} + item.box.width, face_width) - item.box.x;
+  const render::Fonts::Setting set =
+      fonts.setting(item.text, item.box.width, item.box.height, item.font, item.weight, room);
   // Spaces at the end draw nothing (a label's padding up to the box's edge).
   size_t shown = set.visible;
   while (shown > 0 && item.text[shown - 1] == ' ') --shown;
@@ -54,6 +56,8 @@ void text_json(JsonLine& j, const render::DrawItem& item, render::Fonts& fonts) 
   for (size_t i = 0; i < shown; ++i) j.integer(set.pens[i]);
   j.end_array();
   j.key("f").string(set.file.filename().string()).key("em").number(set.em).key("a").integer(set.ascent);
+  // Condensed to fit its room: the glyphs' width over their height.
+  if (set.width_percent != 100) j.key("sx").number(set.width_percent / 100.0);
   j.key("col").string(colour_text(item.colour));
   j.key("b").begin_array().integer(item.box.x).integer(item.box.y);
   j.integer(item.box.width).integer(item.box.height).end_array();
@@ -72,7 +76,7 @@ std::string draw_list_json(const render::DrawList& list, render::Fonts& fonts) {
     if (item.kind == render::DrawItemKind::picture)
       picture_json(j, item);
     else
-      text_json(j, item, fonts);
+      text_json(j, item, list.width, fonts);
     j.end_object();
   }
   j.end_array();

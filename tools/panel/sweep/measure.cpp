@@ -498,8 +498,10 @@ const GaugeMeter::TextInk& GaugeMeter::text_ink(const render::DrawItem& item) {
     if (is_left) return left > b.x ? "the face's left edge" : "the box's left edge";
     return top > b.y ? "the face's top edge" : "the box's top edge";
   };
+  // Set as drawn (condensed if its room asks for it), but every character
+  // of it, to see which start past the edge.
   const render::Fonts::Setting set =
-      fonts_.setting(item.text, std::numeric_limits<int32_t>::max(), b.height, item.font, item.weight);
+      fonts_.setting(item.text, std::numeric_limits<int32_t>::max(), b.height, item.font, item.weight, right - b.x);
   size_t shown = 0;
   std::vector<render::Fonts::PlacedGlyph> glyphs;
   const std::string whole = [&] {
@@ -521,7 +523,8 @@ const GaugeMeter::TextInk& GaugeMeter::text_ink(const render::DrawItem& item) {
     }
     shown = i + 1;
     fonts_.layout(std::string_view(&item.text[i], 1), static_cast<int32_t>(start), b.y, 1 << 20, b.height, item.font,
-                  item.weight, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(), glyphs);
+                  item.weight, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(), glyphs,
+                  set.width_percent);
     for (const render::Fonts::PlacedGlyph& g : glyphs) {
       Box cut;
       bool past_right = false, past_bottom = false, past_left = false;
