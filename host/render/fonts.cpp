@@ -221,6 +221,12 @@ void Fonts::layout(std::string_view text, int32_t x, int32_t y, int32_t width, i
 
 void Fonts::draw(Image& target, std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height,
                  uint32_t colour, std::string_view font_name, uint32_t weight, uint16_t tone) {
+  draw(raster::Canvas(target), text, x, y, width, height, colour, font_name, weight, tone, nullptr);
+}
+
+void Fonts::draw(const raster::Canvas& target, std::string_view text, int32_t x, int32_t y, int32_t width,
+                 int32_t height, uint32_t colour, std::string_view font_name, uint32_t weight, uint16_t tone,
+                 raster::KeptText* keep) {
   layout(text, x, y, width, height, font_name, weight, target.width, target.height, placed_);
   if (placed_.empty()) return;
   const raster::Rect box{x, y, static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{x} + width)),
@@ -230,7 +236,7 @@ void Fonts::draw(Image& target, std::string_view text, int32_t x, int32_t y, int
                  static_cast<uint8_t>((colour >> 16) & 0xFF), 255};
   for (const PlacedGlyph& g : placed_)
     raster::blend_coverage(target, g.coverage, g.width, g.width, g.height, static_cast<int32_t>(g.x),
-                           static_cast<int32_t>(g.y), clip, ink, tone);
+                           static_cast<int32_t>(g.y), clip, ink, tone, keep);
 }
 
 }  // namespace vortane::host::render

@@ -26,13 +26,20 @@ Rgba Image::pixel(int32_t x, int32_t y) const {
   return {straight(p[0]), straight(p[1]), straight(p[2]), static_cast<uint8_t>(a)};
 }
 
-void Image::fill(Rgba c) {
+uint32_t premultiplied(Rgba c) {
   auto pre = [&c](unsigned v) { return static_cast<uint8_t>((v * c.a + 127) / 255); };
   const uint8_t px[4] = {pre(c.r), pre(c.g), pre(c.b), c.a};
+  uint32_t out;
+  std::memcpy(&out, px, 4);
+  return out;
+}
+
+void Image::fill(Rgba c) {
+  const uint32_t px = premultiplied(c);
   if (rgba.empty()) return;
   // One row by hand, the rest copied from it.
   const size_t row = static_cast<size_t>(width) * 4;
-  for (size_t i = 0; i < row; i += 4) std::memcpy(&rgba[i], px, 4);
+  for (size_t i = 0; i < row; i += 4) std::memcpy(&rgba[i], &px, 4);
   for (size_t at = row; at < rgba.size(); at += row) std::memcpy(&rgba[at], rgba.data(), row);
 }
 

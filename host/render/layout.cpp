@@ -1,5 +1,6 @@
 #include "vortane/host/render/layout.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "raster.h"
+#include "vortane/caches.h"
 #include "vortane/host/bitmaps.h"
 #include "vortane/host/printable.h"
 #include "vortane/host/render/colour_rules.h"
@@ -168,12 +170,56 @@ PanelLayout read_layout(const std::filesystem::path& file, const std::filesystem
   return layout;
 }
 
+namespace {
+
+// A face drawn at another size than its own.
+void paint_scaled(Image& panel, const LayoutGauge& g, const Image& face) {
+  if (face.width == 0 || face.height == 0) return;
+  const double sx = static_cast<double>(g.width) / face.width;
+  const double sy = static_cast<double>(g.height) / face.height;
+  const raster::Affine to_screen{sx, 0, 0, sy, static_cast<double>(g.x), static_cast<double>(g.y)};
+  raster::Affine to_src;
+  if (!to_screen.invert(to_src)) return;
+  raster::draw_mapped(panel, face, to_src, to_screen.cover(face.width, face.height, raster::whole(panel)), kFullTone);
+}
+
+}  // namespace
+
 Image paint_panel(const PanelLayout& layout, const std::function<GaugePainter&(const LayoutGauge&)>& painter_for,
                   const PaintOptions& options) {
   Image panel(layout.width, layout.height);
   paint_panel_into(panel, layout, painter_for, options);
   return panel;
 }
+
+namespace {
+
+// Where the panel shows its own ground (the canvas colour and the panel
+// picture): everywhere but under `hidden`, in rectangles, band by band
+// between the rows where a hidden rectangle starts or ends.
+template <typename Draw>
+void outside(const raster::Rect& all, std::vector<raster::Rect>& hidden, Draw draw) {
+  std::vector<int32_t> rows{all.y0, all.y1};
+  for (const raster::Rect& r : hidden) {
+    rows.push_back(r.y0);
+    rows.push_back(r.y1);
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::sort(hidden.begin(), hidden.end(), [](const raster::Rect& a, const raster::Rect& b) { return a.x0 < b.x0; });
+  for (size_t band = 0; band + 1 < rows.size(); ++band) {
+    const int32_t y0 = rows[band], y1 = rows[band + 1];
+    int32_t x = all.x0;
+    for (const raster::Rect& r : hidden) {
+      if (r.y0 > y0 || r.y1 < y1) continue;  // not across this band
+      if (r.x0 > x) draw(raster::Rect{x, y0, r.x0, y1});
+      x = std::max(x, r.x1);
+    }
+    if (x < all.x1) draw(raster::Rect{x, y0, all.x1, y1});
+  }
+}
+
+}  // namespace
 
 void paint_panel_into(Image& panel, const PanelLayout& layout,
                       const std::function<GaugePainter&(const LayoutGauge&)>& painter_for,
@@ -187,24 +233,44 @@ void paint_panel_into(Image& panel, const PanelLayout& layout,
     colour.g = static_cast<uint8_t>(colour.g * kNightUnlitTone >> 8);
     colour.b = static_cast<uint8_t>(colour.b * kNightUnlitTone >> 8);
   }
-  panel.fill(colour);
-  if (layout.background_picture.width != 0)
-    raster::blit(panel, layout.background_picture, 0, 0, night ? kNightUnlitTone : kFullTone);
+  const Image* picture = layout.background_picture.width != 0 ? &layout.background_picture : nullptr;
+  const raster::Tone tone = night ? kNightUnlitTone : kFullTone;
+  auto own_size = [](const LayoutGauge& g, const GaugePainter& painter) {
+    return g.width == 0 || (g.width == painter.width() && g.height == painter.height());
+  };
+  if (!kCaches) {
+    // Each face drawn into a picture of its own, over the whole panel.
+    panel.fill(colour);
+    if (picture != nullptr) raster::blit(panel, *picture, 0, 0, tone);
+    for (const LayoutGauge& g : layout.gauges) {
+      GaugePainter& painter = painter_for(g);
+      if (own_size(g, painter))
+        raster::blit(panel, painter.paint_face(options), g.x, g.y, kFullTone);
+      else
+        paint_scaled(panel, g, painter.paint_face(options));
+    }
+    return;
+  }
+  // A face opaque all over hides what lies under it: the panel's own ground
+  // is drawn only where no such face lies.
+  std::vector<raster::Rect> hidden;
   for (const LayoutGauge& g : layout.gauges) {
     GaugePainter& painter = painter_for(g);
-    const Image& face = painter.paint_face(options);
-    const bool own_size = g.width == 0 || (g.width == face.width && g.height == face.height);
-    if (own_size) {
-      raster::blit(panel, face, g.x, g.y, kFullTone);
-      continue;
-    }
-    if (face.width == 0 || face.height == 0) continue;
-    const double sx = static_cast<double>(g.width) / face.width;
-    const double sy = static_cast<double>(g.height) / face.height;
-    const raster::Affine to_screen{sx, 0, 0, sy, static_cast<double>(g.x), static_cast<double>(g.y)};
-    raster::Affine to_src;
-    if (!to_screen.invert(to_src)) continue;
-    raster::draw_mapped(panel, face, to_src, to_screen.cover(face.width, face.height, raster::whole(panel)), kFullTone);
+    if (!own_size(g, painter) || !painter.place_for_panel(options)) continue;
+    const raster::Rect r =
+        raster::Rect{g.x, g.y, static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{g.x} + painter.width())),
+                     static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{g.y} + painter.height()))}
+            .intersect(raster::whole(panel));
+    if (!r.empty()) hidden.push_back(r);
+  }
+  outside(raster::whole(panel), hidden,
+          [&](const raster::Rect& r) { raster::ground(panel, colour, picture, tone, r); });
+  for (const LayoutGauge& g : layout.gauges) {
+    GaugePainter& painter = painter_for(g);
+    if (own_size(g, painter))
+      painter.paint_onto(panel, g.x, g.y);
+    else
+      paint_scaled(panel, g, painter.paint_face(options));
   }
 }
 

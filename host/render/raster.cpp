@@ -42,8 +42,8 @@ inline void over_toned(uint8_t* dst, const uint8_t* s, Tone tone) {
     over(dst, (s[0] * tone) >> 8, (s[1] * tone) >> 8, (s[2] * tone) >> 8, s[3]);
 }
 
-inline uint8_t* at(Image& image, int32_t x, int32_t y) {
-  return &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
+inline uint8_t* at(const Canvas& canvas, int32_t x, int32_t y) {
+  return canvas.data + (static_cast<size_t>(y) * canvas.stride + static_cast<size_t>(x)) * 4;
 }
 
 inline const uint8_t* at(const Image& image, int32_t x, int32_t y) {
@@ -54,6 +54,68 @@ inline uint32_t load(const uint8_t* p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
   return v;
+}
+
+// The first pixel from k on (before n) whose alpha is not `alpha`, looked
+// at four pixels at a time where SSE2 is there.
+inline int64_t run_end(const uint8_t* s, int64_t k, int64_t n, uint8_t alpha) {
+#if defined(__SSE2__)
+  const __m128i want = _mm_set1_epi8(static_cast<char>(alpha));
+  for (; k + 4 <= n; k += 4) {
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k * 4));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(px, want)) & 0x8888) != 0x8888) break;
+  }
+#endif
+  while (k < n && s[k * 4 + 3] == alpha) ++k;
+  return k;
+}
+
+// A run of premultiplied pixels over dst, as over() does pixel by pixel: each
+// channel c + div255(dst × (255 - alpha)), which an opaque pixel turns into
+// itself. Four pixels at a time in 16-bit lanes where SSE2 is there: every
+// sum stays below 65536, so the result is the same to the bit.
+void over_run_wide(uint8_t* d, const uint8_t* p, int64_t n) {
+  int64_t k = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+  const auto div255 = [half](__m128i v) {
+    const __m128i t = _mm_add_epi16(v, half);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  for (; k + 4 <= n; k += 4) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k * 4));
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k * 4));
+    __m128i halves[2];
+    for (int i = 0; i < 2; ++i) {
+      const __m128i s16 = i == 0 ? _mm_unpacklo_epi8(src, zero) : _mm_unpackhi_epi8(src, zero);
+      const __m128i d16 = i == 0 ? _mm_unpacklo_epi8(dst, zero) : _mm_unpackhi_epi8(dst, zero);
+      // Each pixel's alpha in all four of its lanes.
+      const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+      // Held to the low byte as the scalar store holds it, not saturated.
+      halves[i] = _mm_and_si128(_mm_add_epi16(s16, div255(_mm_mullo_epi16(d16, _mm_sub_epi16(full, alpha)))), full);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k * 4), _mm_packus_epi16(halves[0], halves[1]));
+  }
+#endif
+  for (; k < n; ++k) over(d + k * 4, p[k * 4], p[k * 4 + 1], p[k * 4 + 2], p[k * 4 + 3]);
+}
+
+// The same, short runs (the edges of a sprite or needle) pixel by pixel in place.
+inline void over_run(uint8_t* d, const uint8_t* p, int64_t n) {
+  if (n >= 4) {
+    over_run_wide(d, p, n);
+    return;
+  }
+  for (int64_t k = 0; k < n; ++k) over(d + k * 4, p[k * 4], p[k * 4 + 1], p[k * 4 + 2], p[k * 4 + 3]);
+}
+
+// A run of pixels copied: short ones, as a text's mostly are, without a call.
+inline void copy_run(uint8_t* d, const uint8_t* p, int64_t n) {
+  if (n > 8) {
+    std::memcpy(d, p, static_cast<size_t>(n) * 4);
+    return;
+  }
+  for (int64_t k = 0; k < n; ++k) std::memcpy(d + k * 4, p + k * 4, 4);
 }
 
 // Two pixels mixed, w of 256 towards b, two channels a lane (each lane holds
@@ -417,7 +479,7 @@ Rect Affine::cover(double w, double h, const Rect& clip) const {
   return r.intersect(clip);
 }
 
-void blit(Image& dst, const Image& src, int32_t x, int32_t y, Tone tone) {
+void blit(Canvas dst, const Image& src, int32_t x, int32_t y, Tone tone) {
   // 64-bit sums: positions come from module data and may sit anywhere.
   const int64_t x0 = std::max<int64_t>(0, x), y0 = std::max<int64_t>(0, y);
   const int64_t x1 = std::min<int64_t>(dst.width, int64_t{x} + src.width);
@@ -430,19 +492,11 @@ void blit(Image& dst, const Image& src, int32_t x, int32_t y, Tone tone) {
       for (int64_t k = 0; k < n; ++k) over_toned(d + k * 4, s + k * 4, tone);
       continue;
     }
-    // Runs of opaque pixels are copied whole, transparent ones skipped; the
-    // runs are found two pixels at a time.
-    constexpr uint64_t kAlphas = 0xFF000000FF000000u;
-    auto pair = [s](int64_t k) {
-      uint64_t v;
-      std::memcpy(&v, s + k * 4, 8);
-      return v & kAlphas;
-    };
+    // Runs of opaque pixels are copied whole, transparent ones skipped.
     for (int64_t k = 0; k < n;) {
       const uint8_t a = s[k * 4 + 3];
       if (a == 0) {
-        ++k;
-        while (k + 1 < n && pair(k) == 0) k += 2;
+        k = run_end(s, k + 1, n, 0);
         continue;
       }
       if (a != 255) {
@@ -450,9 +504,7 @@ void blit(Image& dst, const Image& src, int32_t x, int32_t y, Tone tone) {
         ++k;
         continue;
       }
-      int64_t end = k + 1;
-      while (end + 1 < n && pair(end) == kAlphas) end += 2;
-      while (end < n && s[end * 4 + 3] == 255) ++end;
+      const int64_t end = run_end(s, k + 1, n, 255);
       std::memcpy(d + k * 4, s + k * 4, static_cast<size_t>(end - k) * 4);
       k = end;
     }
@@ -513,7 +565,7 @@ void draw_overlay_row(uint8_t* d, const WindowMask& window, size_t wrow, const R
 bool same_bits(const Affine& a, const Affine& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // A layer's samples (and the window's colours) blended again.
-void draw_layer(Image& dst, const SampledLayer& layer, Tone tone) {
+void draw_layer(Canvas dst, const SampledLayer& layer, Tone tone) {
   const Rect& area = layer.area;
   for (int32_t row = 0; row < area.y1 - area.y0; ++row) {
     const int32_t y = area.y0 + row;
@@ -524,8 +576,11 @@ void draw_layer(Image& dst, const SampledLayer& layer, Tone tone) {
       const Span& sp = layer.spans[i];
       const uint8_t* p = &layer.pixels[layer.offset[i]];
       uint8_t* out = at(dst, sp.x0, y);
-      if (sp.kind == kOpaque && tone == kFullTone) {
-        std::memcpy(out, p, static_cast<size_t>(sp.x1 - sp.x0) * 4);
+      if (tone == kFullTone) {
+        if (sp.kind == kOpaque)
+          copy_run(out, p, sp.x1 - sp.x0);
+        else
+          over_run(out, p, sp.x1 - sp.x0);
         continue;
       }
       for (int32_t x = sp.x0; x < sp.x1; ++x, p += 4, out += 4) over_toned(out, p, tone);
@@ -533,7 +588,7 @@ void draw_layer(Image& dst, const SampledLayer& layer, Tone tone) {
   }
 }
 
-void draw_mapped_rows(Image& dst, const Image& src, const uint8_t* occupied, int32_t block_columns, Rect inked,
+void draw_mapped_rows(Canvas dst, const Image& src, const uint8_t* occupied, int32_t block_columns, Rect inked,
                       const Affine& m, Rect area, Tone tone, const WindowMask* window, int32_t wx, int32_t wy,
                       SampledLayer* layer, Edges edges) {
   // An edge that continues reaches as far as its ink does: an inked edge
@@ -693,6 +748,12 @@ Picture make_picture(Image image) {
         p.inked = {std::min(p.inked.x0, x), std::min(p.inked.y0, y), std::max(p.inked.x1, x + 1),
                    std::max(p.inked.y1, y + 1)};
   p.opaque_border = opaque_border(im);
+  p.opaque = true;
+  p.clear_is_zero = true;
+  for (size_t i = 0; i < im.rgba.size(); i += 4) {
+    if (im.rgba[i + 3] != 255) p.opaque = false;
+    if (im.rgba[i + 3] == 0 && load(&im.rgba[i]) != 0) p.clear_is_zero = false;
+  }
   p.block_columns = (im.width >> 3) + 1;
   const int32_t block_rows = (im.height >> 3) + 1;
   p.occupied.assign(static_cast<size_t>(p.block_columns) * static_cast<size_t>(block_rows), 0);
@@ -730,7 +791,7 @@ void make_window_spans(WindowMask& window) {
   window.spans.first.push_back(static_cast<uint32_t>(window.spans.spans.size()));
 }
 
-void blit(Image& dst, const Picture& src, int32_t x, int32_t y, Tone tone) {
+void blit(Canvas dst, const Picture& src, int32_t x, int32_t y, Tone tone) {
   const int64_t x0 = std::max<int64_t>(0, x), y0 = std::max<int64_t>(0, y);
   const int64_t x1 = std::min<int64_t>(dst.width, int64_t{x} + src.image.width);
   const int64_t y1 = std::min<int64_t>(dst.height, int64_t{y} + src.image.height);
@@ -742,8 +803,11 @@ void blit(Image& dst, const Picture& src, int32_t x, int32_t y, Tone tone) {
       if (from >= to) continue;
       uint8_t* d = at(dst, static_cast<int32_t>(from), static_cast<int32_t>(dy));
       const uint8_t* s = at(src.image, static_cast<int32_t>(from - x), static_cast<int32_t>(sy));
-      if (sp.kind == kOpaque && tone == kFullTone) {
-        std::memcpy(d, s, static_cast<size_t>(to - from) * 4);
+      if (tone == kFullTone) {
+        if (sp.kind == kOpaque)
+          copy_run(d, s, to - from);
+        else
+          over_run(d, s, to - from);
         continue;
       }
       for (int64_t k = from; k < to; ++k, d += 4, s += 4) over_toned(d, s, tone);
@@ -751,20 +815,69 @@ void blit(Image& dst, const Picture& src, int32_t x, int32_t y, Tone tone) {
   }
 }
 
-void draw_mapped(Image& dst, const Image& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
+void clear(Canvas dst) {
+  for (int32_t y = 0; y < dst.height; ++y) std::memset(at(dst, 0, y), 0, static_cast<size_t>(dst.width) * 4);
+}
+
+void copy(Canvas dst, const Image& src) {
+  const size_t row = static_cast<size_t>(src.width) * 4;
+  if (dst.stride == static_cast<size_t>(src.width)) {
+    std::memcpy(dst.data, src.rgba.data(), row * static_cast<size_t>(src.height));
+    return;
+  }
+  for (int32_t y = 0; y < src.height; ++y) std::memcpy(at(dst, 0, y), at(src, 0, y), row);
+}
+
+void ground(Canvas dst, Rgba colour, const Image* picture, Tone tone, const Rect& within) {
+  const Rect r = within.intersect(whole(dst));
+  if (r.empty()) return;
+  const uint32_t plain = premultiplied(colour);
+  const auto fill = [plain](uint8_t* d, int64_t n) {
+    for (int64_t k = 0; k < n; ++k) std::memcpy(d + k * 4, &plain, 4);
+  };
+  const int64_t n = r.x1 - r.x0;
+  for (int32_t y = r.y0; y < r.y1; ++y) {
+    uint8_t* d = at(dst, r.x0, y);
+    if (picture == nullptr) {
+      fill(d, n);
+      continue;
+    }
+    const uint8_t* s = at(*picture, r.x0, y);
+    if (tone != kFullTone) {
+      fill(d, n);
+      for (int64_t k = 0; k < n; ++k) over_toned(d + k * 4, s + k * 4, tone);
+      continue;
+    }
+    // As blit() finds them: opaque runs copied whole, the colour where the
+    // picture is transparent, and under the rest before it is blended.
+    for (int64_t k = 0; k < n;) {
+      const uint8_t a = s[k * 4 + 3];
+      const int64_t end = a == 255 || a == 0 ? run_end(s, k + 1, n, a) : k + 1;
+      if (a == 255) {
+        std::memcpy(d + k * 4, s + k * 4, static_cast<size_t>(end - k) * 4);
+      } else {
+        fill(d + k * 4, end - k);
+        if (a != 0) over(d + k * 4, s[k * 4], s[k * 4 + 1], s[k * 4 + 2], a);
+      }
+      k = end;
+    }
+  }
+}
+
+void draw_mapped(Canvas dst, const Image& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
                  int32_t wx, int32_t wy) {
   draw_mapped_rows(dst, src, nullptr, 0, whole(src), m, area, tone, window, wx, wy, nullptr, Edges{});
 }
 
-void draw_mapped(Image& dst, const Picture& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
+void draw_mapped(Canvas dst, const Picture& src, const Affine& m, Rect area, Tone tone, const WindowMask* window,
                  int32_t wx, int32_t wy, SampledLayer* layer, Edges edges) {
   if (!src.opaque_border) edges = {};
   draw_mapped_rows(dst, src.image, src.occupied.data(), src.block_columns, src.inked, m, area, tone, window, wx, wy,
                    layer, edges);
 }
 
-void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,
-                    const Rect& clip, Rgba colour, Tone tone) {
+void blend_coverage(Canvas dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,
+                    const Rect& clip, Rgba colour, Tone tone, KeptText* keep) {
   const Rect r = Rect{x, y, static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{x} + w)),
                       static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{y} + h))}
                      .intersect(clip)
@@ -775,11 +888,61 @@ void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t 
   for (int32_t py = r.y0; py < r.y1; ++py) {
     const uint8_t* c = coverage + static_cast<ptrdiff_t>(py - y) * pitch + (r.x0 - x);
     uint8_t* d = at(dst, r.x0, py);
+    int32_t last = INT32_MIN;
     for (int32_t px = r.x0; px < r.x1; ++px, ++c, d += 4) {
       if (*c == 0) continue;  // no ink: over() would leave the pixel as it is
       const uint32_t a = div255(uint32_t{*c} * colour.a);
-      over(d, div255(cr * a), div255(cg * a), div255(cb * a), a);
+      const uint8_t pixel[4] = {static_cast<uint8_t>(div255(cr * a)), static_cast<uint8_t>(div255(cg * a)),
+                                static_cast<uint8_t>(div255(cb * a)), static_cast<uint8_t>(a)};
+      over(d, pixel[0], pixel[1], pixel[2], pixel[3]);
+      if (keep == nullptr) continue;
+      if (px != last + 1) keep->runs.push_back(KeptText::Run{px, px, py, static_cast<uint32_t>(keep->pixels.size())});
+      keep->runs.back().x1 = px + 1;
+      keep->pixels.insert(keep->pixels.end(), pixel, pixel + 4);
+      last = px;
     }
+  }
+}
+
+void join_rows(KeptText& text) {
+  if (text.runs.empty()) return;
+  int32_t x0 = INT32_MAX, x1 = INT32_MIN, y0 = INT32_MAX, y1 = INT32_MIN;
+  for (const KeptText::Run& run : text.runs) {
+    x0 = std::min(x0, run.x0);
+    x1 = std::max(x1, run.x1);
+    y0 = std::min(y0, run.y);
+    y1 = std::max(y1, run.y + 1);
+  }
+  const auto width = static_cast<size_t>(x1 - x0), rows = static_cast<size_t>(y1 - y0);
+  std::vector<uint8_t> box(width * rows * 4, 0), taken(width * rows, 0);
+  std::vector<int32_t> lo(rows, INT32_MAX), hi(rows, INT32_MIN);
+  for (const KeptText::Run& run : text.runs) {
+    const auto row = static_cast<size_t>(run.y - y0);
+    for (int32_t x = run.x0; x < run.x1; ++x) {
+      const size_t at = row * width + static_cast<size_t>(x - x0);
+      if (taken[at] != 0) return;  // blended twice: only the order of the runs gives its pixel
+      taken[at] = 1;
+      std::memcpy(&box[at * 4], &text.pixels[run.offset + static_cast<size_t>(x - run.x0) * 4], 4);
+    }
+    lo[row] = std::min(lo[row], run.x0 - x0);
+    hi[row] = std::max(hi[row], run.x1 - x0);
+  }
+  KeptText joined;
+  for (size_t row = 0; row < rows; ++row) {
+    if (lo[row] >= hi[row]) continue;
+    joined.runs.push_back(KeptText::Run{x0 + lo[row], x0 + hi[row], y0 + static_cast<int32_t>(row),
+                                        static_cast<uint32_t>(joined.pixels.size())});
+    const uint8_t* from = &box[(row * width + static_cast<size_t>(lo[row])) * 4];
+    joined.pixels.insert(joined.pixels.end(), from, from + static_cast<size_t>(hi[row] - lo[row]) * 4);
+  }
+  text = std::move(joined);
+}
+
+void draw_kept(Canvas dst, const KeptText& text) {
+  for (const KeptText::Run& run : text.runs) {
+    uint8_t* d = at(dst, run.x0, run.y);
+    const uint8_t* p = &text.pixels[run.offset];
+    over_run(d, p, run.x1 - run.x0);
   }
 }
 

@@ -21,6 +21,27 @@ struct Rect {
 
 inline Rect whole(const Image& image) { return {0, 0, image.width, image.height}; }
 
+// Where drawing lands: `width` × `height` pixels from `data` on, `stride`
+// pixels from one row to the next. A whole image, or a gauge's place inside a
+// panel, so that a face can be drawn straight into the panel with the same
+// coordinates (and so the same pixels) as into a picture of its own.
+struct Canvas {
+  uint8_t* data = nullptr;
+  int32_t width = 0, height = 0;
+  size_t stride = 0;
+  Canvas(Image& image)  // NOLINT(google-explicit-constructor): every image is a canvas
+      : data(image.rgba.data()), width(image.width), height(image.height), stride(static_cast<size_t>(image.width)) {}
+  // The part of `image` from (x, y), `w` × `h`, which must lie inside it.
+  Canvas(Image& image, int32_t x, int32_t y, int32_t w, int32_t h)
+      : data(image.rgba.data() +
+             (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4),
+        width(w),
+        height(h),
+        stride(static_cast<size_t>(image.width)) {}
+};
+
+inline Rect whole(const Canvas& canvas) { return {0, 0, canvas.width, canvas.height}; }
+
 // x' = a x + b y + e, y' = c x + d y + f, in continuous coordinates where
 // pixel (i, j) covers [i, i + 1) × [j, j + 1).
 struct Affine {
@@ -66,6 +87,8 @@ struct Picture {
   std::vector<uint8_t> occupied;
   Rect inked;                  // the smallest box holding every nonzero byte (empty when there is none)
   bool opaque_border = false;  // its edges may go on (render::opaque_border)
+  bool opaque = false;         // every pixel has alpha 255
+  bool clear_is_zero = false;  // every pixel with alpha 0 is all zero, as a cleared frame's
 };
 Picture make_picture(Image image);
 
@@ -109,21 +132,29 @@ struct SampledLayer {
 };
 
 // `src` over `dst` with its top left at (x, y).
-void blit(Image& dst, const Image& src, int32_t x, int32_t y, Tone tone);
+void blit(Canvas dst, const Image& src, int32_t x, int32_t y, Tone tone);
 // The same for a picture made ready: its transparent pixels skipped, its opaque ones copied.
-void blit(Image& dst, const Picture& src, int32_t x, int32_t y, Tone tone);
+void blit(Canvas dst, const Picture& src, int32_t x, int32_t y, Tone tone);
+// Every pixel of `dst` transparent.
+void clear(Canvas dst);
+// `dst` takes `src`'s pixels as they are, from its top left (`src` must lie inside it).
+void copy(Canvas dst, const Image& src);
+// Within `within`: `colour`, then `picture` (of `dst`'s size, or none) over
+// it, dimmed by `tone`; the same pixels as filling `dst` with the colour and
+// blitting the picture, written once.
+void ground(Canvas dst, Rgba colour, const Image* picture, Tone tone, const Rect& within);
 
 // Every pixel of `area` takes `src` sampled bilinearly at screen_to_src of
 // its centre; outside `src` nothing is drawn. With a window, placed at
 // (wx, wy), a pixel takes the window's colour where it has one, the picture
 // where the window shows it, and nothing elsewhere.
-void draw_mapped(Image& dst, const Image& src, const Affine& screen_to_src, Rect area, Tone tone,
+void draw_mapped(Canvas dst, const Image& src, const Affine& screen_to_src, Rect area, Tone tone,
                  const WindowMask* window = nullptr, int32_t wx = 0, int32_t wy = 0);
 // With `layer`: its samples when they were taken for the same drawing,
 // otherwise sampled afresh and kept in it. With `edges`, beyond the edges of
 // a picture with an opaque border, along x (y), the samples take the edge's
 // own colour.
-void draw_mapped(Image& dst, const Picture& src, const Affine& screen_to_src, Rect area, Tone tone,
+void draw_mapped(Canvas dst, const Picture& src, const Affine& screen_to_src, Rect area, Tone tone,
                  const WindowMask* window = nullptr, int32_t wx = 0, int32_t wy = 0, SampledLayer* layer = nullptr,
                  Edges edges = {});
 
@@ -134,9 +165,34 @@ void draw_mapped(Image& dst, const Picture& src, const Affine& screen_to_src, Re
 enum class Sampling { widest, single };
 void use_sampling(Sampling sampling);
 
-// One colour through a coverage mask (a glyph), top left at (x, y), within `clip`.
-void blend_coverage(Image& dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,
-                    const Rect& clip, Rgba colour, Tone tone);
+// What a text blended, kept so that the next frame that sets the same text in
+// the same place blends the same pixels again instead of working them out
+// from the glyphs' coverage: glyph by glyph, row by row, in the order they
+// were blended (glyphs may overlap). Its pixels do not depend on what lies
+// under them.
+struct KeptText {
+  struct Run {
+    int32_t x0 = 0, x1 = 0, y = 0;
+    uint32_t offset = 0;
+  };
+  std::vector<Run> runs;
+  std::vector<uint8_t> pixels;
+  void clear() {
+    runs.clear();
+    pixels.clear();
+  }
+};
+
+// One colour through a coverage mask (a glyph), top left at (x, y), within
+// `clip`; with `keep`, what it blended is added to it.
+void blend_coverage(Canvas dst, const uint8_t* coverage, int32_t pitch, int32_t w, int32_t h, int32_t x, int32_t y,
+                    const Rect& clip, Rgba colour, Tone tone, KeptText* keep = nullptr);
+// Once a text is kept: where no pixel of it was blended twice, its runs are
+// joined into one a row, the pixels between them transparent (which leave
+// what lies under them as it is), so that blending it again walks whole rows.
+void join_rows(KeptText& text);
+// A kept text blended again: the same pixels as blending its glyphs.
+void draw_kept(Canvas dst, const KeptText& text);
 
 // Floor of a double held within [lo, hi]; NaN gives lo.
 int32_t floor_within(double value, int32_t lo, int32_t hi);

@@ -33,8 +33,10 @@
 namespace vortane::host::render {
 
 namespace raster {
+struct Canvas;
+struct KeptText;
 struct Rect;
-}
+}  // namespace raster
 
 inline constexpr const char* kDefaultFontDir = "/usr/share/fonts/truetype/liberation";
 
@@ -55,6 +57,9 @@ class Fonts {
   // Weights below 600 use the regular face, 600 and above the bold one.
   void draw(Image& target, std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,
             std::string_view font_name, uint32_t weight, uint16_t tone);
+  // The same into a canvas; with `keep`, what it blends is kept there too.
+  void draw(const raster::Canvas& target, std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height,
+            uint32_t colour, std::string_view font_name, uint32_t weight, uint16_t tone, raster::KeptText* keep);
 
   // One glyph of a laid-out text: its coverage (one byte a pixel, `width`
   // a row) with its top left at (x, y). Valid while the Fonts live.

@@ -23,6 +23,7 @@
 namespace vortane::host::render {
 
 namespace raster {
+struct Canvas;
 struct Picture;
 struct SampledLayer;
 struct WindowMask;
@@ -54,6 +55,17 @@ class GaugePainter {
   // The items of a draw list of this painter's module, over what the frame holds.
   void draw(Image& frame, const DrawList& list);
 
+  // For a panel, two steps a frame. First the gauge is placed for the frame,
+  // and told whether its face will be opaque all over (its first item an
+  // opaque picture filling it), so that nothing under it need be drawn.
+  bool place_for_panel(const PaintOptions& options = {});
+  // Then the face is drawn into `panel` with its top left at (x, y): the kept
+  // face (paint_face) when its list draws the same; otherwise a face opaque
+  // all over that lies inside the panel and moved since the frame before is
+  // drawn straight into the panel, and any other through the kept face. The
+  // pixels are the same either way.
+  void paint_onto(Image& panel, int32_t x, int32_t y);
+
   // A bitmap decoded once, with the colour rules applied; null when the
   // module has no such bitmap. Other back ends draw from the same pictures.
   const Image* picture(uint32_t id);
@@ -69,7 +81,16 @@ class GaugePainter {
  private:
   const raster::Picture* prepared(uint32_t id);
   const raster::WindowMask* window(uint32_t id);
-  void draw_item(Image& frame, const DrawItem& item);
+  struct KeptText;
+  void draw(raster::Canvas frame, const DrawList& list, size_t from);
+  void draw_item(raster::Canvas frame, const DrawItem& item, size_t nth_text);
+  // The kept face, drawn from list_ unless that draws the same as its own list.
+  const Image& placed_face();
+  // The list drawn into a transparent frame.
+  void draw_afresh(raster::Canvas frame, const DrawList& list);
+  // The first item's picture when it fills the face as it is; otherwise null.
+  const raster::Picture* filling(const DrawList& list);
+  KeptText* text_for(size_t element, size_t nth);
 
   const GaugeModule& module_;
   Fonts& fonts_;
@@ -80,10 +101,16 @@ class GaugePainter {
   // Per element: the samples its mapped picture took at the latest frame.
   std::vector<std::unique_ptr<raster::SampledLayer>> layers_;
   raster::SampledLayer* layer_for(size_t element);
+  // Per element, each of its texts as blended at the latest frame.
+  std::vector<std::vector<std::unique_ptr<KeptText>>> texts_;
   DrawList list_;  // placed afresh each frame, its storage kept
   Image face_;
   DrawList face_list_;  // what face_ was drawn from
   bool face_drawn_ = false;
+  bool placed_ = false;  // list_ holds what place_for_panel placed
+  PaintOptions placed_options_;
+  DrawList onto_list_;  // what was drawn straight into a panel last
+  bool drew_onto_ = false;
 };
 
 }  // namespace vortane::host::render

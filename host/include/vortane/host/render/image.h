@@ -33,6 +33,9 @@ struct Image {
   void fill(Rgba colour);
 };
 
+// A colour as an image holds it: premultiplied, red in the first byte.
+uint32_t premultiplied(Rgba colour);
+
 // Whether every pixel along the image's four edges is opaque, as the edges
 // of a picture that fills its window are (a tape, a sphere); only such a
 // picture goes on past its edges in their colour (vortane/host/draw_list.h,
