@@ -57,15 +57,22 @@ wineserver -p  # keep one server for all the runs below
 # Wine's server kills a process with SIGKILL when its exit takes longer than
 # the server allows, which on a busy machine now and then happens to a
 # process whose work is done (all its output written, nothing on standard
-# error). Such a run says nothing about the host: it is run again, at most
-# twice, and counted (a line in KILLS). A crash still shows: Wine reports it
-# on standard error and the status is the exception's.
+# error); now and then, too, the Linux loader under Wine stops the process at
+# its very end with status 127 and one line of its own on standard error
+# ("Inconsistency detected by ld.so: dl-fini.c ..."). Such a run says nothing
+# about the host: it is run again, at most twice, and counted (a line in
+# KILLS). A crash still shows: Wine reports it on standard error and the
+# status is the exception's.
+wine_exit_fault() { # wine_exit_fault STATUS ERR
+  { [ "$1" -eq 137 ] && [ ! -s "$2" ]; } ||
+    { [ "$1" -eq 127 ] && [ "$(wc -l <"$2")" -eq 1 ] && grep -q '^Inconsistency detected by ld.so: dl-fini.c' "$2"; }
+}
 run_windows() { # run_windows MODULES SCRIPT OUT ERR KILLS
   local status try
   for try in 1 2 3; do
     (cd "$windows" && wine "bin/$panel_exe" probe --modules "$1" - <"$2" >"$3" 2>"$4")
     status=$?
-    [ $status -eq 137 ] && [ ! -s "$4" ] && [ $try -lt 3 ] || return $status
+    wine_exit_fault $status "$4" && [ $try -lt 3 ] || return $status
     echo killed >>"$5"
   done
 }
@@ -165,5 +172,5 @@ echo "Probe scripts: $total; identical on Windows: $same (of them $drawing_dropp
   "different: $differ; not replayed: ${#not_replayed[@]}"
 for name in "${not_replayed[@]}"; do echo "  not replayed: $name"; done
 wine_kills=$(wc -l <"$work/kills")
-[ "$wine_kills" -eq 0 ] || echo "Runs killed by Wine's server at exit, without a message, and run again: $wine_kills"
+[ "$wine_kills" -eq 0 ] || echo "Runs ended by Wine at their exit (killed by its server, or stopped by its loader) and run again: $wine_kills"
 [ $differ -eq 0 ]

@@ -25,8 +25,10 @@ command -v wine >/dev/null || { echo "validate: wine is not installed (tools/ins
 wineboot -i >/dev/null 2>&1 || { echo "validate: wineboot failed" >&2; exit 1; }
 wineserver -p
 
-# Wine's server now and then kills a process whose work is done at its exit
-# (status 137, nothing on standard error): such a run is made again.
+# Wine now and then ends a process whose work is done at its exit: its
+# server kills it (status 137, nothing on standard error), or the Linux loader
+# under it stops it (status 127, one line "Inconsistency detected by ld.so:
+# dl-fini.c ..."). Such a run is made again.
 validate() { # validate OUT MODULE...
   local out=$1 status try
   shift
@@ -34,7 +36,9 @@ validate() { # validate OUT MODULE...
     (cd "$windows" && wine "bin/$panel_exe" validate --strictness 10 --seed 23 --cycle-budget 100000 "$@" \
       >"$out" 2>"$work/err")
     status=$?
-    [ $status -eq 137 ] && [ ! -s "$work/err" ] && [ $try -lt 3 ] || return $status
+    { { [ $status -eq 137 ] && [ ! -s "$work/err" ]; } ||
+      { [ $status -eq 127 ] && [ "$(wc -l <"$work/err")" -eq 1 ] &&
+        grep -q '^Inconsistency detected by ld.so: dl-fini.c' "$work/err"; }; } && [ $try -lt 3 ] || return $status
   done
 }
 
