@@ -130,7 +130,7 @@ replay() {
 mkdir -p "$work/results" "$work/runs"
 touch "$work/kills"
 export native windows panel_exe work fixture_names elf_only
-export -f replay run_windows
+export -f replay run_windows wine_exit_fault
 for script in "${scripts[@]}"; do basename "$script" .probe; done |
   xargs -d '\n' -P "$(($(nproc) * 2))" -I{} bash -c 'replay "$1"' _ {}
 
